@@ -1,0 +1,6 @@
+# Warnings every target of the project builds with.
+function(mediacontrol_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual
+                                           -Wnull-dereference -Wformat=2)
+endfunction()

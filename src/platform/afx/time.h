@@ -1,0 +1,22 @@
+// CTime: a point in time in whole seconds since 1 January 1970 (64-bit).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/afx/string.h"
+
+class CTime {
+public:
+    CTime() = default;
+    explicit CTime(std::int64_t seconds) : time_(seconds) {}
+
+    static CTime GetCurrentTime();
+    std::int64_t GetTime() const { return time_; }
+
+    // Converts to local time and formats with wcsftime's conventions. A time
+    // that cannot be converted throws a CException (by pointer).
+    CString Format(const wchar_t* format) const;
+
+private:
+    std::int64_t time_ = 0;
+};

@@ -1,0 +1,19 @@
+// Code-page conversions. CP_ACP is UTF-8 here, as on a Windows system set to
+// code page 65001; invalid input bytes decode to U+FFFD. Wide text is
+// wchar_t, whatever its width on the build machine.
+#pragma once
+
+#include "platform/win32/types.h"
+
+inline constexpr UINT CP_ACP = 0;
+inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+
+// Win32 contract: cbMultiByte -1 means NUL-terminated (the NUL is converted
+// and counted); an output size of 0 returns the size needed; a buffer that
+// is too small fails with ERROR_INSUFFICIENT_BUFFER and returns 0.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte,
+                        LPWSTR wideChar, int cchWideChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar,
+                        LPSTR multiByte, int cbMultiByte, LPCSTR defaultChar,
+                        BOOL* usedDefaultChar);

@@ -1,0 +1,108 @@
+// Win32 window services: window classes, windows, window procedures,
+// messages and subclassing. Windows are in-process objects with a parent, a
+// class, a window procedure and a 32-bit pixel surface sized by the client
+// area (see gdi.h). SendMessageW runs the window procedure on the calling
+// thread. Every function follows Win32's error contract: on failure it sets
+// the last error and returns NULL, FALSE or 0.
+#pragma once
+
+#include "platform/win32/types.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000U;
+inline constexpr DWORD WS_SYSMENU = 0x00080000U;
+inline constexpr DWORD WS_VISIBLE = 0x10000000U;
+inline constexpr DWORD WS_CHILD = 0x40000000U;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000U;
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+inline constexpr UINT WM_USER = 0x0400;
+
+inline constexpr short WHEEL_DELTA = 120;
+
+inline constexpr int GWLP_WNDPROC = -4;
+inline constexpr int GWLP_USERDATA = -21;
+
+inline constexpr WORD IDC_ARROW_ID = 32512;
+#define IDC_ARROW MAKEINTRESOURCEW(IDC_ARROW_ID)
+
+inline constexpr DWORD SWP_NOMOVE = 0x0002;
+inline constexpr DWORD SWP_NOZORDER = 0x0004;
+
+ATOM RegisterClassW(const WNDCLASSW* wndClass);
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wndClass);
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+// Converts its texts from CP_ACP and forwards to CreateWindowExW.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+// Sends WM_DESTROY, destroys child windows first, then the window itself.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+HWND GetParent(HWND window);
+DWORD GetWindowStyle(HWND window);
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue);
+LONG_PTR GetWindowLongPtrW(HWND window, int index);
+
+BOOL GetClientRect(HWND window, RECT* rect);
+// Resizes the client area (and so the pixel surface), then sends WM_SIZE and,
+// with repaint, WM_ERASEBKGND and WM_PAINT.
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Sends WM_ERASEBKGND (when erase is set) and WM_PAINT.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
+
+// A null name gives the handle of the executable; any other name the handle
+// of a loaded shared object of that name.
+HMODULE GetModuleHandleW(LPCWSTR moduleName);
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR cursorName);

@@ -1,0 +1,46 @@
+// CPlaybackCB: the event sink through which the video library reports back.
+// It implements the library's two callback interfaces (IAppListener first,
+// IAppCallBack second, so a CPlaybackCB* is also its IAppListener*), logs
+// device, play and clip download events, remembers the last play status and
+// passes each of the four handled events to the host's function.
+//
+// Threads: handlers run on whichever thread the library delivers on, and
+// call the host there; _LastPlayStatus is read from other threads. The sink
+// does not own the host functions. Its owner creates it on the heap and
+// destroys it through the virtual destructor, after the Vidrex that calls it.
+#pragma once
+
+#include <atomic>
+
+#include "playback/host_callbacks.h"
+#include "sdk/app_listener.h"
+
+class CPlaybackCB : public IAppListener, public IAppCallBack {
+public:
+    // The playback session's sink.
+    CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
+                ErrorStatusCallback errorStatus);
+    // The clip exporter's sink.
+    CPlaybackCB(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
+                MP4DownloadStatusCallback mp4DownloadStatus);
+    ~CPlaybackCB() override;
+
+    CPlaybackCB(const CPlaybackCB&) = delete;
+    CPlaybackCB& operator=(const CPlaybackCB&) = delete;
+
+    void OnError(LONG error, const char* description) override;
+    void OnDevStatus(LONG channel, LONG status) override;
+    void OnPlayStatus(LONG channel, LONG status) override;
+    void OnMP4DownloadStatus(LONG status, const char* fileName) override;
+
+    // Status of the last OnPlayStatus; -1 until the first one.
+    std::atomic<std::int32_t> _LastPlayStatus{-1};
+    static_assert(std::atomic<std::int32_t>::is_always_lock_free,
+                  "the play status is shared between threads as one whole 32-bit value");
+
+private:
+    PlayStatusCallback _PlayStatusCallback = nullptr;
+    DeviceStatusCallback _DeviceStatusCallback = nullptr;
+    MP4DownloadStatusCallback _MP4DownloadStatusCallback = nullptr;
+    ErrorStatusCallback _ErrorStatusCallback = nullptr;
+};
