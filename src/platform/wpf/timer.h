@@ -1,0 +1,104 @@
+// A timer that raises its Elapsed event on pool threads, as the host
+// runtime's server timer does.
+//
+// Threads: every timer of the process shares one timer-queue thread, which
+// only keeps the countdowns, and one small pool of workers (TimerPool), which
+// run the Elapsed handlers. A handler never runs on the thread that set the
+// timer up; handlers of one timer may overlap when they take longer than the
+// interval. Handlers must return promptly and must not block on the host's
+// user-interface thread (that thread may be waiting in CloseAndWait).
+//
+// Inside a handler it is safe to call Stop, Start, SetInterval, Close and
+// SetAutoReset on its own timer, and to close or destroy other timers. An
+// exception escaping a handler is swallowed, as the host runtime's server
+// timer does.
+//
+// The members may be called from any thread. Destroying a timer closes it;
+// the handlers already running finish against state that stays alive until
+// they return (shared internally), but the Timer object itself is gone, so a
+// handler must not use a timer that another thread may destroy meanwhile.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "platform/wpf/delegate.h"
+
+namespace wpf {
+
+class Timer;
+
+struct ElapsedEventArgs {
+    std::chrono::system_clock::time_point SignalTime;
+};
+
+// sender identifies the timer that raised the event; it may be used only
+// while the caller knows that timer is alive.
+using ElapsedEventHandler = Delegate<void(Timer* sender, const ElapsedEventArgs& e)>;
+
+namespace detail {
+class TimerState;
+}
+
+class Timer {
+  public:
+    // Disabled, AutoReset, interval 100 ms.
+    Timer();
+    // Disabled, AutoReset, the given interval (see SetInterval).
+    explicit Timer(double intervalMs);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    double Interval() const;
+    // Milliseconds, greater than 0 and at most INT32_MAX, else
+    // ArgumentException. On an enabled timer the countdown starts anew from
+    // now; on a disabled one it only takes effect at the next Start.
+    void SetInterval(double intervalMs);
+
+    bool Enabled() const;
+    // Enabling starts a countdown of Interval; disabling cancels the pending
+    // one (handlers already running go on). Ignored once the timer is closed.
+    void SetEnabled(bool enabled);
+    void Start() { SetEnabled(true); }
+    void Stop() { SetEnabled(false); }
+
+    // True (the default): raise Elapsed every Interval. False: once per
+    // Start, after which the timer disables itself.
+    bool AutoReset() const;
+    void SetAutoReset(bool autoReset);
+
+    // Attaches a handler; a handler attached twice is called twice. A null
+    // delegate is ignored.
+    void AddElapsed(const ElapsedEventHandler& handler);
+    // Detaches one attachment of the handler (compared by delegate identity:
+    // pass the delegate that was attached, or a copy of it). Unknown handlers
+    // are ignored. A handler call already started is not interrupted.
+    void RemoveElapsed(const ElapsedEventHandler& handler);
+
+    // Stops the timer for good: no handler starts after Close returns
+    // (handlers already running go on).
+    void Close();
+    // Close, then wait until this timer's running handlers have returned,
+    // except one running on the calling thread (a handler may close its own
+    // timer this way without waiting for itself).
+    void CloseAndWait();
+
+  private:
+    std::shared_ptr<detail::TimerState> state_;
+};
+
+// The shared worker pool behind every Timer (a stand-in query for tests and
+// diagnostics).
+class TimerPool {
+  public:
+    TimerPool() = delete;
+    // Threads started for timers so far: the timer-queue thread and the
+    // workers. Bounded whatever the number of timers.
+    static std::size_t ThreadCount();
+    // The most workers the pool starts.
+    static std::size_t MaxWorkers();
+};
+
+}  // namespace wpf

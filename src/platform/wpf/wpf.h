@@ -1,0 +1,10 @@
+// The system's one way in to the host runtime's services: the window host
+// base, timers, delegates and marshalling.
+#pragma once
+
+#include "platform/wpf/delegate.h"
+#include "platform/wpf/exceptions.h"
+#include "platform/wpf/handle_ref.h"
+#include "platform/wpf/hwnd_host.h"
+#include "platform/wpf/marshal.h"
+#include "platform/wpf/timer.h"
