@@ -1,0 +1,101 @@
+#include "playback/playback_cb.h"
+
+#include <string>
+
+#include "log/exception_guard.h"
+#include "log/utilities.h"
+#include "platform/afx/string.h"
+#include "platform/win32/codepage.h"
+
+namespace {
+
+// The download's file name as wide text, for the log line only; a name that
+// does not convert is logged empty rather than not at all.
+std::wstring WidenForLog(const char* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    const int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (needed <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), needed) != needed) {
+        return {};
+    }
+    wide.resize(static_cast<std::size_t>(needed) - 1);  // the converted NUL
+    return wide;
+}
+
+}  // namespace
+
+CPlaybackCB::CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
+                         ErrorStatusCallback errorStatus)
+    : _PlayStatusCallback(playStatus),
+      _DeviceStatusCallback(deviceStatus),
+      _ErrorStatusCallback(errorStatus) {}
+
+CPlaybackCB::CPlaybackCB(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
+                         MP4DownloadStatusCallback mp4DownloadStatus)
+    : _DeviceStatusCallback(deviceStatus),
+      _MP4DownloadStatusCallback(mp4DownloadStatus),
+      _ErrorStatusCallback(errorStatus) {}
+
+CPlaybackCB::~CPlaybackCB() {
+    _PlayStatusCallback = nullptr;
+    _DeviceStatusCallback = nullptr;
+    _MP4DownloadStatusCallback = nullptr;
+    _ErrorStatusCallback = nullptr;
+}
+
+// Each handler copies its callback field once and tests and calls that copy,
+// and logs before it changes state or calls the host, so a failure while
+// logging leaves both untouched.
+
+void CPlaybackCB::OnError(LONG error, const char* description) {
+    GuardCException(L"OnError", [&] {
+        const ErrorStatusCallback callback = _ErrorStatusCallback;
+        if (callback != nullptr) {
+            callback(error, description);
+        }
+    });
+}
+
+void CPlaybackCB::OnDevStatus(LONG channel, LONG status) {
+    GuardCException(L"OnDevStatus", [&] {
+        CString message;
+        message.Format(L"[OnDevStatus] channel[%ld] status[%d]", channel, status);
+        Utilities::WriteException(message, L"OnDevStatus");
+        const DeviceStatusCallback callback = _DeviceStatusCallback;
+        if (callback != nullptr) {
+            callback(channel, status);
+        }
+    });
+}
+
+void CPlaybackCB::OnPlayStatus(LONG channel, LONG status) {
+    GuardCException(L"OnPlayStatus", [&] {
+        CString message;
+        message.Format(L"[OnPlayStatus] channel[%ld] status[%d]", channel, status);
+        Utilities::WriteException(message, L"OnPlayStatus");
+        _LastPlayStatus.store(status);
+        const PlayStatusCallback callback = _PlayStatusCallback;
+        if (callback != nullptr) {
+            callback(channel, status);
+        }
+    });
+}
+
+void CPlaybackCB::OnMP4DownloadStatus(LONG status, const char* fileName) {
+    GuardCException(L"OnMP4DownloadStatus", [&] {
+        const std::wstring wideName = WidenForLog(fileName);
+        CString message;
+        message.Format(L"[OnMP4DownloadStatus] status[%ld] fileName[%s]", status, wideName);
+        Utilities::WriteException(message, L"OnMP4DownloadStatus");
+        // The host gets the library's own text, not the widened copy.
+        const MP4DownloadStatusCallback callback = _MP4DownloadStatusCallback;
+        if (callback != nullptr) {
+            callback(status, fileName);
+        }
+    });
+}

@@ -1,0 +1,161 @@
+// The session's life: construction, initialisation on a window, close, the
+// connection query and the display size. The commands are in
+// playback_commands.cpp.
+#include <cstring>
+#include <utility>
+
+#include "log/utilities.h"
+#include "platform/afx/string.h"
+#include "playback/bounded_text.h"
+#include "playback/playback_control_app.h"
+#include "sdk/listener_registration.h"
+
+namespace {
+
+constexpr const wchar_t* kConstructorMethod = L"CPlaybackControlApp";
+constexpr const wchar_t* kCloseMethod = L"ClosePlayback";
+
+// The adapter the session prefers to render on: the first one whose name
+// contains this text, compared case-sensitively as the library reports it.
+constexpr const char* kPreferredAdapter = "Intel";
+constexpr LONG kAdapterNameChars = 255;
+
+// Copies one connection text into the session's buffer. A text that does not
+// fit is refused: the library then gets an empty text for that field, and
+// the log names the field but never its content.
+template <std::size_t N>
+void CopyConnectionText(char (&buffer)[N], const char* text, const wchar_t* field) {
+    if (CopyTextIfItFits(buffer, text)) {
+        return;
+    }
+    CString message;
+    message.Format(L"%s is too long (more than %d characters); refused", field,
+                   static_cast<LONG>(N - 1));
+    Utilities::WriteException(message, kConstructorMethod);
+}
+
+// The order is the point: once the library object is gone it can no longer
+// deliver events, and only then is the sink deleted. Each pointer is null
+// afterwards.
+void ReleaseInOrder(VidrexPicture*& picture, Vidrex*& vidrex, CPlaybackCB*& sink) {
+    if (picture != nullptr) {
+        DeleteVidrexPicture(std::exchange(picture, nullptr));
+    }
+    if (vidrex != nullptr) {
+        DeleteVidrex(std::exchange(vidrex, nullptr));
+    }
+    delete std::exchange(sink, nullptr);
+}
+
+}  // namespace
+
+CPlaybackControlApp::CPlaybackControlApp(LONG deviceType, const char* cameraIP, LONG cameraPort,
+                                         const char* userName, const char* passWord)
+    : _DeviceType(deviceType), _CameraPort(cameraPort) {
+    CopyConnectionText(_CameraIP, cameraIP, L"Device address");
+    CopyConnectionText(_UserName, userName, L"User name");
+    CopyConnectionText(_PassWord, passWord, L"Password");
+
+    _Vidrex = GetVidrex();
+    _Picture = GetVidrexPicture();
+    if (_Vidrex == nullptr) {
+        return;
+    }
+    // The library keeps these pointers: they point into the session's own
+    // buffers, which live as long as the session.
+    _Vidrex->SetIPAddress(_CameraIP);
+    _Vidrex->SetDeviceType(_DeviceType);
+    _Vidrex->SetPort(_CameraPort);
+    _Vidrex->SetUserName(_UserName);
+    _Vidrex->SetPassword(_PassWord);
+    _Vidrex->Op40(1);
+}
+
+// Releases what OnClose has not (a session destroyed without OnClose), in
+// OnClose's order. Only the Delete functions are called here: a session
+// that was never closed still leaks nothing, and the library is not driven
+// from a destructor.
+CPlaybackControlApp::~CPlaybackControlApp() {
+    ReleaseInOrder(_Picture, _Vidrex, _PlaybackCB);
+    WipeText(_PassWord);
+}
+
+int CPlaybackControlApp::InitInstance() {
+    return 1;
+}
+
+int CPlaybackControlApp::OnInitialize(HWND hwnd, PlayStatusCallback playStatus,
+                                      DeviceStatusCallback deviceStatus,
+                                      ErrorStatusCallback errorStatus) {
+    _PlayState = 0;
+    // Owned by the session until OnClose; the raw pointer is the field's
+    // documented form, and OnClose releases it after the library object.
+    _PlaybackCB = new CPlaybackCB(playStatus, deviceStatus, errorStatus);
+    if (_Vidrex == nullptr) {
+        return 1;
+    }
+    Vidrex& vidrex = *_Vidrex;
+
+    vidrex.Op256(1);
+    vidrex.Op298(1);
+
+    const LONG adapters = vidrex.GetAdapterCount();
+    for (LONG index = 1; index <= adapters; ++index) {
+        char name[kAdapterNameChars] = {};
+        vidrex.GetAdapterName(index, name, kAdapterNameChars);
+        name[kAdapterNameChars - 1] = '\0';  // whatever the library left there
+        if (std::strstr(name, kPreferredAdapter) != nullptr) {
+            vidrex.SelectAdapter(index);
+            break;
+        }
+    }
+
+    vidrex.Op236(1);
+    vidrex.Op224(0);
+    vidrex.Op248(1);
+    vidrex.Op250(10);
+    vidrex.Op266(0);
+
+    vidrex.SetDisplayWindow(hwnd);
+    vidrex.SetDisplayWidth(_DisplayWidth);
+    vidrex.SetDisplayHeight(_DisplayHeight);
+
+    vidrex.Op198(0);
+    vidrex.Op196(640);
+    vidrex.Op192(640);
+    vidrex.Op194(640);
+
+    RunListenerRegistration(vidrex, _PlaybackCB, ListenerRole::Playback);
+    return 1;
+}
+
+void CPlaybackControlApp::OnClose() {
+    Utilities::WriteException(L"Dispose starting...", kCloseMethod);
+    Stop();
+    if (_Vidrex != nullptr) {
+        _Vidrex->SetDisplayWindow(nullptr);
+        RunListenerRegistration(*_Vidrex, _PlaybackCB, ListenerRole::Playback);
+    }
+    ReleaseInOrder(_Picture, _Vidrex, _PlaybackCB);
+    // The library that held a pointer to it is gone: so is the password.
+    WipeText(_PassWord);
+    Utilities::WriteException(L"Dispose finished!", kCloseMethod);
+}
+
+bool CPlaybackControlApp::IsNVRConnected() {
+    return _Vidrex != nullptr && _Vidrex->GetConnectStatus() > -1;
+}
+
+void CPlaybackControlApp::SetDisplaySize(HWND hwnd, LONG width, LONG height) {
+    if (hwnd == nullptr) {
+        // Kept for OnInitialize, which is the first to give the library a size.
+        _DisplayWidth = width;
+        _DisplayHeight = height;
+        return;
+    }
+    if (_Vidrex != nullptr) {
+        _Vidrex->SetDisplayWindow(hwnd);
+        _Vidrex->SetDisplayWidth(width);
+        _Vidrex->SetDisplayHeight(height);
+    }
+}
