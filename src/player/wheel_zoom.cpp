@@ -1,0 +1,41 @@
+// The control's message hook: mouse-wheel digital zoom.
+#include "playback/playback_control_app.h"
+#include "player/playback_class.h"
+#include "player/tarvel_media_player.h"
+
+namespace TarvelMediaControl {
+
+namespace {
+
+constexpr LONG kMinScale = 10;
+constexpr LONG kMaxScale = 80;
+constexpr double kWheelEndMs = 100;
+
+}  // namespace
+
+LRESULT TarvelMediaPlayer::WndProc(HWND /*hwnd*/, int msg, WPARAM wParam, LPARAM /*lParam*/,
+                                   bool& handled) {
+    // Without a session the timers are closed too, and nothing would clear
+    // the flag again.
+    if (static_cast<UINT>(msg) == WM_MOUSEWHEEL && _Playback && detectMouseWheelTimer) {
+        isRedrawBg = true;
+        // Restarts the countdown: the flag clears 100 ms after the last notch.
+        detectMouseWheelTimer->SetInterval(kWheelEndMs);
+        detectMouseWheelTimer->SetEnabled(true);
+        // One step per message whatever its distance; no distance is a step
+        // back.
+        const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
+        if (notches > 0) {
+            if (scale < kMaxScale) {
+                ++scale;
+            }
+        } else if (scale > kMinScale) {
+            --scale;
+        }
+        _Playback->SetDigitalZoomScale(scale);
+    }
+    handled = false;
+    return 0;
+}
+
+}  // namespace TarvelMediaControl

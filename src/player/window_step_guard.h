@@ -1,0 +1,51 @@
+// The guard around the player window's build and destroy steps: nothing
+// thrown inside them may reach the host base, so every exception ends the
+// step there and leaves one log entry under the step's name.
+//
+// Threads: runs the body on the calling thread.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "log/exception_guard.h"
+#include "log/utilities.h"
+#include "platform/afx/string.h"
+#include "platform/win32/codepage.h"
+
+namespace TarvelMediaControl {
+
+// CP_ACP text to wide text, for messages of the standard exceptions.
+inline std::wstring WidenAnsi(const char* text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 0) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(size - 1));
+    return wide;
+}
+
+// Runs body; returns true when it ran to its end, false when it threw (the
+// exception is logged under method and goes no further).
+template <typename Body>
+bool GuardWindowStep(const wchar_t* method, Body&& body) {
+    bool completed = false;
+    try {
+        GuardCException(method, [&] {
+            std::forward<Body>(body)();
+            completed = true;
+        });
+    } catch (const std::runtime_error& error) {
+        CString message;
+        message.Format(L"Runtime error: %s", WidenAnsi(error.what()));
+        Utilities::WriteException(message, method);
+    } catch (...) {
+        Utilities::WriteException(L"Other failure: Corruption memory maybe", method);
+    }
+    return completed;
+}
+
+}  // namespace TarvelMediaControl
