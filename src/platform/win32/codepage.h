@@ -8,10 +8,16 @@
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 
 // Win32 contract: cbMultiByte -1 means NUL-terminated (the NUL is converted
 // and counted); an output size of 0 returns the size needed; a buffer that
-// is too small fails with ERROR_INSUFFICIENT_BUFFER and returns 0.
+// is too small fails with ERROR_INSUFFICIENT_BUFFER and returns 0. With
+// MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS, invalid input fails with
+// ERROR_NO_UNICODE_TRANSLATION instead of becoming U+FFFD. Only CP_ACP and
+// CP_UTF8 are known; CP_UTF8 refuses a default character, and for CP_ACP
+// usedDefaultChar (when given) tells whether anything was replaced.
+// Any thread; the functions keep no state.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte,
                         LPWSTR wideChar, int cchWideChar);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar,
