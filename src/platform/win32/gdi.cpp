@@ -1,0 +1,220 @@
+// GDI on the windows' pixel surfaces. Every function here may be called from
+// any thread: the video library draws from its render threads while the
+// host's thread reads pixels.
+#include "platform/win32/gdi.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/win32/error.h"
+#include "platform/win32/window_table.h"
+
+using win32_internal::Window;
+using win32_internal::WindowTable;
+
+namespace {
+
+class BrushTable {
+  public:
+    static BrushTable& Instance() {
+        static BrushTable* const table = new BrushTable();  // intentionally never deleted
+        return *table;
+    }
+
+    HBRUSH Create(COLORREF color) {
+        std::lock_guard lock(mutex_);
+        const std::uintptr_t value = next_;
+        next_ += 4;
+        brushes_.emplace(value, color);
+        return reinterpret_cast<HBRUSH>(value);
+    }
+    bool Delete(HGDIOBJ object) {
+        std::lock_guard lock(mutex_);
+        return brushes_.erase(win32_internal::Key(object)) == 1;
+    }
+    bool Color(HBRUSH brush, COLORREF& color) {
+        std::lock_guard lock(mutex_);
+        auto it = brushes_.find(win32_internal::Key(brush));
+        if (it == brushes_.end()) {
+            return false;
+        }
+        color = it->second;
+        return true;
+    }
+
+  private:
+    BrushTable() = default;
+    std::mutex mutex_;  // a leaf lock: nothing is called while it is held
+    std::unordered_map<std::uintptr_t, COLORREF> brushes_;
+    std::uintptr_t next_ = 0x30010;
+};
+
+}  // namespace
+
+namespace win32_internal {
+
+bool BrushColor(HBRUSH brush, COLORREF& color) {
+    return BrushTable::Instance().Color(brush, color);
+}
+
+}  // namespace win32_internal
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return BrushTable::Instance().Create(color & 0x00FFFFFFU);
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (!BrushTable::Instance().Delete(object)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    if (table.Find(window) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return table.NewDeviceContext(window);
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    auto it = table.deviceContexts.find(win32_internal::Key(dc));
+    if (it == table.deviceContexts.end() || it->second != window) {
+        return 0;
+    }
+    table.deviceContexts.erase(it);
+    return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* window = win32_internal::WindowOfDc(table, dc);
+    return window != nullptr ? window->handle : nullptr;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* window = win32_internal::WindowOfDc(table, dc);
+    if (window == nullptr || !window->surface.Contains(x, y)) {
+        return CLR_INVALID;
+    }
+    return win32_internal::FromPixel(window->surface.At(x, y));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* window = win32_internal::WindowOfDc(table, dc);
+    if (window == nullptr || !window->surface.Contains(x, y)) {
+        return CLR_INVALID;
+    }
+    window->surface.At(x, y) = win32_internal::ToPixel(color);
+    return color & 0x00FFFFFFU;  // every colour is exact on a 32-bit surface
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    COLORREF color = 0;
+    if (!win32_internal::BrushColor(brush, color)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* window = win32_internal::WindowOfDc(table, dc);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    window->surface.Fill(rect->left, rect->top, rect->right, rect->bottom,
+                         win32_internal::ToPixel(color));
+    return 1;
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT colorUse) {
+    if (bits == nullptr || info == nullptr || colorUse != DIB_RGB_COLORS ||
+        info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB ||
+        info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const long long dibWidth = info->bmiHeader.biWidth;
+    const long long dibHeight = info->bmiHeader.biHeight < 0
+                                    ? -static_cast<long long>(info->bmiHeader.biHeight)
+                                    : info->bmiHeader.biHeight;
+    const bool topDown = info->bmiHeader.biHeight < 0;
+    // The buffer holds DIB scan lines [startScan, startScan + lines), in
+    // buffer order (bottom row first for a bottom-up DIB).
+    const long long firstScan = startScan;
+    const long long endScan = std::min<long long>(firstScan + lines, dibHeight);
+    if (firstScan >= endScan) {
+        return 0;
+    }
+    const auto* rows = static_cast<const std::uint32_t*>(bits);
+
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* window = win32_internal::WindowOfDc(table, dc);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    auto& surface = window->surface;
+    // Source rows ySrc .. ySrc + height - 1 are counted from the top for a
+    // top-down DIB and from the bottom for a bottom-up one; either way the
+    // topmost of them lands on yDest.
+    for (long long row = 0; row < static_cast<long long>(height); ++row) {
+        const long long scan =
+            topDown ? ySrc + row : ySrc + static_cast<long long>(height) - 1 - row;
+        if (scan < firstScan || scan >= endScan) {
+            continue;
+        }
+        const long long destY = yDest + row;
+        if (destY < 0 || destY >= surface.height) {
+            continue;
+        }
+        const std::uint32_t* source = rows + (scan - firstScan) * dibWidth;
+        for (long long column = 0; column < static_cast<long long>(width); ++column) {
+            const long long srcX = xSrc + column;
+            const long long destX = xDest + column;
+            if (srcX < 0 || srcX >= dibWidth || destX < 0 || destX >= surface.width) {
+                continue;
+            }
+            surface.At(static_cast<int>(destX), static_cast<int>(destY)) =
+                source[srcX] & 0x00FFFFFFU;
+        }
+    }
+    return static_cast<int>(endScan - firstScan);
+}
+
+namespace win32_standin {
+
+bool CopyWindowSurface(HWND window, SurfaceCopy& out) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* found = table.Find(window);
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    out.width = found->surface.width;
+    out.height = found->surface.height;
+    out.pixels = found->surface.pixels;
+    return true;
+}
+
+}  // namespace win32_standin

@@ -1,0 +1,293 @@
+// Windows: creation, destruction and geometry.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32/codepage.h"
+#include "platform/win32/error.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_table.h"
+
+using win32_internal::Window;
+using win32_internal::WindowTable;
+
+namespace {
+
+bool IsAtom(LPCSTR name) {
+    return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
+}
+
+std::wstring WideFromAnsi(LPCSTR text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(size - 1));
+    return wide;
+}
+
+// Erasing and painting happen at once here: there is no message loop to
+// deliver a pending WM_PAINT later.
+void Repaint(HWND window, bool erase) {
+    if (erase) {
+        HDC dc = GetDC(window);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(window, dc);
+    }
+    SendMessageW(window, WM_PAINT, 0, 0);
+}
+
+// Lock held. The window and its descendants, parents before children.
+void CollectPreOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
+    Window* window = table.Find(root);
+    if (window == nullptr) {
+        return;
+    }
+    out.push_back(root);
+    for (HWND child : window->children) {
+        CollectPreOrder(table, child, out);
+    }
+}
+
+// Lock held. The window and its descendants, children before parents.
+void CollectPostOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
+    Window* window = table.Find(root);
+    if (window == nullptr) {
+        return;
+    }
+    for (HWND child : window->children) {
+        CollectPostOrder(table, child, out);
+    }
+    out.push_back(root);
+}
+
+// Lock held. Removes the window from the table; its device contexts die
+// with it.
+void Free(WindowTable& table, HWND handle) {
+    Window* window = table.Find(handle);
+    if (window == nullptr) {
+        return;
+    }
+    if (Window* parent = table.Find(window->parent)) {
+        std::erase(parent->children, handle);
+    }
+    for (HWND child : window->children) {
+        if (Window* orphan = table.Find(child)) {
+            orphan->parent = nullptr;
+        }
+    }
+    window->windowClass->windowCount -= 1;
+    std::erase_if(table.deviceContexts,
+                  [handle](const auto& entry) { return entry.second == handle; });
+    table.windows.erase(win32_internal::Key(handle));
+}
+
+}  // namespace
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+    instance = win32_internal::InstanceOrExecutable(instance);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    HWND handle = nullptr;
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        auto windowClass = table.FindClass(instance, className);
+        if (windowClass == nullptr) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        Window* parentWindow = table.Find(parent);
+        if ((parent != nullptr || (style & WS_CHILD) != 0) &&
+            (parentWindow == nullptr || parentWindow->destroying)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        handle = table.NewWindowHandle();
+        Window window;
+        window.handle = handle;
+        window.windowClass = windowClass;
+        window.parent = parent;
+        window.style = style;
+        window.exStyle = exStyle;
+        window.title = windowName != nullptr ? windowName : L"";
+        window.proc = windowClass->record.lpfnWndProc;
+        window.x = x;
+        window.y = y;
+        window.surface.Resize(width, height);
+        windowClass->windowCount += 1;
+        if (parentWindow != nullptr) {
+            parentWindow->children.push_back(handle);
+        }
+        table.windows.emplace(win32_internal::Key(handle), std::move(window));
+    }
+
+    CREATESTRUCTW create{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
+    if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!IsWindow(handle)) {
+        return nullptr;  // destroyed by its own WM_CREATE
+    }
+    SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    if ((style & WS_VISIBLE) != 0 && width > 0 && height > 0) {
+        Repaint(handle, true);
+    }
+    return handle;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+    std::wstring wideClass;
+    LPCWSTR classArgument = nullptr;
+    if (className != nullptr && IsAtom(className)) {
+        classArgument = reinterpret_cast<LPCWSTR>(className);
+    } else if (className != nullptr) {
+        wideClass = WideFromAnsi(className);
+        classArgument = wideClass.c_str();
+    }
+    std::wstring wideName;
+    if (windowName != nullptr) {
+        wideName = WideFromAnsi(windowName);
+    }
+    return CreateWindowExW(exStyle, classArgument,
+                           windowName != nullptr ? wideName.c_str() : nullptr, style, x, y, width,
+                           height, parent, menu, instance, param);
+}
+
+BOOL DestroyWindow(HWND window) {
+    WindowTable& table = WindowTable::Instance();
+    std::vector<HWND> order;
+    {
+        std::lock_guard lock(table.mutex);
+        Window* target = table.Find(window);
+        if (target == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (target->destroying) {
+            // Already on its way out (a procedure destroying its own window
+            // from WM_DESTROY): the outer DestroyWindow finishes the job.
+            return TRUE;
+        }
+        CollectPreOrder(table, window, order);
+        for (HWND handle : order) {
+            table.Find(handle)->destroying = true;
+        }
+    }
+    // Win32's order: WM_DESTROY from the window down, then the windows are
+    // freed from the leaves up, each receiving WM_NCDESTROY last.
+    for (HWND handle : order) {
+        SendMessageW(handle, WM_DESTROY, 0, 0);
+    }
+    {
+        std::lock_guard lock(table.mutex);
+        order.clear();
+        CollectPostOrder(table, window, order);
+        for (HWND handle : order) {
+            table.Find(handle)->destroying = true;
+        }
+    }
+    for (HWND handle : order) {
+        SendMessageW(handle, WM_NCDESTROY, 0, 0);
+        std::lock_guard lock(table.mutex);
+        Free(table, handle);
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    return table.Find(window) != nullptr ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND window) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* found = table.Find(window);
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return found->parent;
+}
+
+DWORD GetWindowStyle(HWND window) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* found = table.Find(window);
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return found->style;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* found = table.Find(window);
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = RECT{0, 0, found->surface.width, found->surface.height};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        Window* found = table.Find(window);
+        if (found == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        found->x = x;
+        found->y = y;
+        found->surface.Resize(width, height);
+    }
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    if (repaint != FALSE) {
+        Repaint(window, true);
+    }
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is repainted*/,
+                    BOOL erase) {
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Repaint(window, erase != FALSE);
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) {
+    // InvalidateRect paints at once, so nothing is ever pending.
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,113 @@
+// Window procedures: sending, the default procedure and subclassing.
+#include "platform/win32/error.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_table.h"
+
+using win32_internal::Window;
+using win32_internal::WindowTable;
+
+namespace {
+
+// Fills the client area of the window behind dc (or of window itself when
+// dc is null) with the class brush. False when there is no brush to use.
+bool EraseWithClassBrush(HWND window, HDC dc) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* target = dc != nullptr ? win32_internal::WindowOfDc(table, dc) : table.Find(window);
+    if (target == nullptr) {
+        return false;
+    }
+    COLORREF color = 0;
+    if (!win32_internal::BrushColor(target->windowClass->record.hbrBackground, color)) {
+        return false;
+    }
+    target->surface.Fill(0, 0, target->surface.width, target->surface.height,
+                         win32_internal::ToPixel(color));
+    return true;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return EraseWithClassBrush(window, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        default:
+            // WM_PAINT: validating is all there is to do; no region is kept.
+            return 0;
+    }
+}
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC proc = nullptr;
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        const Window* target = table.Find(window);
+        if (target == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        proc = target->proc;
+    }
+    return proc != nullptr ? proc(window, message, wParam, lParam) : 0;
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (proc == nullptr) {
+        return 0;
+    }
+    return proc(window, message, wParam, lParam);
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Window* target = table.Find(window);
+    if (target == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    switch (index) {
+        case GWLP_WNDPROC: {
+            if (newValue == 0) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            const WNDPROC previous = target->proc;
+            target->proc = reinterpret_cast<WNDPROC>(newValue);
+            return reinterpret_cast<LONG_PTR>(previous);
+        }
+        case GWLP_USERDATA: {
+            const LONG_PTR previous = target->userData;
+            target->userData = newValue;
+            return previous;
+        }
+        default:
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+    }
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    const Window* target = table.Find(window);
+    if (target == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    switch (index) {
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(target->proc);
+        case GWLP_USERDATA:
+            return target->userData;
+        default:
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+    }
+}

@@ -1,0 +1,202 @@
+// Windows: creation, destruction order, stale handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32.h"
+#include "window_test_support.h"
+
+namespace {
+
+using window_test::kUntouched;
+using window_test::MessageLog;
+using window_test::ScopedClass;
+using Lines = std::vector<std::string>;
+
+class WindowLifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override { MessageLog::Instance().Clear(); }
+    MessageLog& log = MessageLog::Instance();
+};
+
+TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
+    static const CREATESTRUCTW* seen = nullptr;
+    static void* seenParam = nullptr;
+    static int seenWidth = -1;
+    struct Proc {
+        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+            if (msg == WM_CREATE) {
+                seen = reinterpret_cast<const CREATESTRUCTW*>(l);
+                seenParam = seen->lpCreateParams;
+                seenWidth = seen->cx;
+            }
+            return window_test::LoggingProc(hwnd, msg, w, l);
+        }
+    };
+    ScopedClass windowClass(&Proc::Call);
+    int param = 0;
+    HWND hwnd = CreateWindowExW(0, windowClass.name(), L"title", 0, 1, 2, 30, 40, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), &param);
+    ASSERT_NE(hwnd, nullptr);
+    log.Name(hwnd, "w");
+    EXPECT_EQ(seenParam, &param);
+    EXPECT_EQ(seenWidth, 30);
+    EXPECT_EQ(log.Lines().front(), "proc:?:WM_CREATE");  // named only after creation
+    EXPECT_EQ(log.Lines().at(1), "proc:?:WM_SIZE");
+
+    RECT client{-1, -1, -1, -1};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right, 30);
+    EXPECT_EQ(client.bottom, 40);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowLifecycle, CreateReturningMinusOneFailsTheCreation) {
+    struct Proc {
+        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+            window_test::LoggingProc(hwnd, msg, w, l);
+            return msg == WM_CREATE ? -1 : 0;
+        }
+    };
+    ScopedClass windowClass(&Proc::Call);
+    EXPECT_EQ(windowClass.Create(), nullptr);
+    EXPECT_EQ(log.Only({WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
+              (Lines{"proc:?:WM_CREATE", "proc:?:WM_DESTROY", "proc:?:WM_NCDESTROY"}));
+    // Nothing of the class is left behind.
+    EXPECT_TRUE(UnregisterClassW(windowClass.name(), GetModuleHandleW(nullptr)));
+}
+
+TEST_F(WindowLifecycle, DestroySendsDestroyDownTheTreeThenFreesChildrenFirst) {
+    ScopedClass windowClass;
+    HWND parent = windowClass.Create();
+    HWND first = windowClass.Create(parent);
+    HWND grandchild = windowClass.Create(first);
+    HWND second = windowClass.Create(parent);
+    log.Clear();
+    log.Name(parent, "parent");
+    log.Name(first, "first");
+    log.Name(grandchild, "grandchild");
+    log.Name(second, "second");
+
+    ASSERT_TRUE(DestroyWindow(parent));
+
+    static const Lines expected = {
+        "proc:parent:WM_DESTROY",   "proc:first:WM_DESTROY",        "proc:grandchild:WM_DESTROY",
+        "proc:second:WM_DESTROY",   "proc:grandchild:WM_NCDESTROY", "proc:first:WM_NCDESTROY",
+        "proc:second:WM_NCDESTROY", "proc:parent:WM_NCDESTROY",
+    };
+    EXPECT_EQ(log.Lines(), expected);
+    for (HWND hwnd : {parent, first, grandchild, second}) {
+        EXPECT_FALSE(IsWindow(hwnd));
+    }
+}
+
+TEST_F(WindowLifecycle, DestroyingAChildLeavesTheParent) {
+    ScopedClass windowClass;
+    HWND parent = windowClass.Create();
+    HWND child = windowClass.Create(parent);
+    EXPECT_EQ(GetParent(child), parent);
+    EXPECT_NE(GetWindowStyle(child) & WS_CHILD, 0U);
+    ASSERT_TRUE(DestroyWindow(child));
+    EXPECT_TRUE(IsWindow(parent));
+    log.Clear();
+    log.Name(parent, "parent");
+    ASSERT_TRUE(DestroyWindow(parent));
+    EXPECT_EQ(log.Lines(), (Lines{"proc:parent:WM_DESTROY", "proc:parent:WM_NCDESTROY"}));
+}
+
+TEST_F(WindowLifecycle, DestroyWindowFromItsOwnDestroyMessageCompletesOnce) {
+    struct Proc {
+        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+            window_test::LoggingProc(hwnd, msg, w, l);
+            if (msg == WM_DESTROY) {
+                EXPECT_TRUE(IsWindow(hwnd));
+                EXPECT_TRUE(DestroyWindow(hwnd));
+            }
+            return 0;
+        }
+    };
+    ScopedClass windowClass(&Proc::Call);
+    HWND hwnd = windowClass.Create();
+    log.Clear();
+    log.Name(hwnd, "w");
+    ASSERT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(log.Lines(), (Lines{"proc:w:WM_DESTROY", "proc:w:WM_NCDESTROY"}));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WindowLifecycle, StaleHandlesFailAndAreNeverReused) {
+    ScopedClass windowClass;
+    HWND old = windowClass.Create();
+    ASSERT_TRUE(DestroyWindow(old));
+    HWND fresh = windowClass.Create();
+    EXPECT_NE(fresh, old);
+
+    SetLastError(kUntouched);
+    EXPECT_FALSE(DestroyWindow(old));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(kUntouched);
+    EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(kUntouched);
+    EXPECT_EQ(SetWindowLongPtrW(old, GWLP_USERDATA, 1), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(kUntouched);
+    EXPECT_FALSE(MoveWindow(old, 0, 0, 10, 10, TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(kUntouched);
+    EXPECT_EQ(GetDC(old), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_TRUE(IsWindow(fresh));
+    DestroyWindow(fresh);
+}
+
+TEST_F(WindowLifecycle, AChildNeedsALiveParent) {
+    ScopedClass windowClass;
+    HWND gone = windowClass.Create();
+    DestroyWindow(gone);
+    for (HWND parent : {static_cast<HWND>(nullptr), gone}) {
+        SCOPED_TRACE(parent == nullptr ? "null parent" : "destroyed parent");
+        SetLastError(kUntouched);
+        EXPECT_EQ(CreateWindowExW(0, windowClass.name(), L"", WS_CHILD, 0, 0, 0, 0, parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
+}
+
+TEST_F(WindowLifecycle, AnsiCreationConvertsTheClassNameFromTheAnsiCodePage) {
+    // A class name outside ASCII proves the conversion, not a byte copy.
+    const std::wstring wideName = window_test::UniqueClassName(L"Gr\u00fc\u00dfe");
+    std::string narrowName;
+    for (wchar_t c : wideName) {
+        if (c == L'\u00fc') {
+            narrowName += "\xc3\xbc";
+        } else if (c == L'\u00df') {
+            narrowName += "\xc3\x9f";
+        } else {
+            narrowName += static_cast<char>(c);
+        }
+    }
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &window_test::LoggingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = wideName.c_str();
+    ASSERT_NE(RegisterClassW(&wc), 0);
+
+    HWND hwnd = CreateWindowExA(0, narrowName.c_str(), "", WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    EXPECT_NE(hwnd, nullptr) << "error " << GetLastError();
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClassW(wideName.c_str(), GetModuleHandleW(nullptr)));
+}
+
+TEST_F(WindowLifecycle, CloseDefaultsToDestroying) {
+    ScopedClass windowClass;
+    HWND hwnd = windowClass.Create();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace
