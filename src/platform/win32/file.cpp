@@ -1,0 +1,377 @@
+#include "platform/win32/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/win32/codepage.h"
+#include "platform/win32/drive.h"
+#include "platform/win32/error.h"
+#include "platform/win32/posix_error.h"
+
+namespace {
+
+// An open file. The descriptor closes (and its flock goes) when the last
+// user lets go, so a CloseHandle racing a WriteFile on another thread never
+// leaves the writer with a descriptor number that was reused meanwhile.
+struct OpenFile {
+    int fd = -1;
+    bool canRead = false;
+    bool canWrite = false;
+
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Handles count up and are never reused in a run, so a stale handle fails
+// with ERROR_INVALID_HANDLE instead of reaching a newer file.
+class FileTable {
+  public:
+    static FileTable& Instance() {
+        static FileTable table;
+        return table;
+    }
+
+    HANDLE Add(std::shared_ptr<OpenFile> file) {
+        const std::lock_guard lock(mutex_);
+        next_ += 4;
+        files_.emplace(next_, std::move(file));
+        return reinterpret_cast<HANDLE>(next_);
+    }
+    std::shared_ptr<OpenFile> Find(HANDLE handle) {
+        const std::lock_guard lock(mutex_);
+        const auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        return it == files_.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<OpenFile> Remove(HANDLE handle) {
+        const std::lock_guard lock(mutex_);
+        const auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        if (it == files_.end()) {
+            return nullptr;
+        }
+        std::shared_ptr<OpenFile> file = std::move(it->second);
+        files_.erase(it);
+        return file;
+    }
+
+  private:
+    FileTable() = default;
+    std::mutex mutex_;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<OpenFile>> files_;
+    std::uintptr_t next_ = 0x30000;
+};
+
+std::shared_ptr<OpenFile> FindFile(HANDLE handle) {
+    std::shared_ptr<OpenFile> file = FileTable::Instance().Find(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return file;
+}
+
+bool FolderExists(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A missing file in a missing folder is a missing path, as on Win32.
+DWORD ErrorForPath(int error, const std::string& path) {
+    if (error == ENOENT && !FolderExists(path)) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    return win32_internal::Win32ErrorFromErrno(error);
+}
+
+int OpenWithRetry(const std::string& path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens path, creating it when the disposition allows; `existed` tells
+// whether the file was there before (Win32 reports ERROR_ALREADY_EXISTS for
+// OPEN_ALWAYS and CREATE_ALWAYS then).
+int OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
+    const bool mayCreate =
+        disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    const bool mustExist = disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING;
+    // A file that vanishes or appears between the two opens is tried again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (disposition != CREATE_NEW) {
+            const int fd = OpenWithRetry(path, accessFlags);
+            if (fd >= 0 || errno != ENOENT || mustExist) {
+                existed = fd >= 0;
+                return fd;
+            }
+        }
+        if (mayCreate) {
+            const int fd = OpenWithRetry(path, accessFlags | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0 || errno != EEXIST || disposition == CREATE_NEW) {
+                existed = false;
+                return fd;
+            }
+        }
+    }
+    errno = EIO;
+    return -1;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+    if (fileName == nullptr || creationDisposition < CREATE_NEW ||
+        creationDisposition > TRUNCATE_EXISTING ||
+        (creationDisposition == TRUNCATE_EXISTING && (desiredAccess & GENERIC_WRITE) == 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (*fileName == L'\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string path = win32_standin::ToPosixPath(fileName);
+    const bool read = (desiredAccess & GENERIC_READ) != 0;
+    const bool write = (desiredAccess & GENERIC_WRITE) != 0;
+    const int accessFlags = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
+
+    auto file = std::make_shared<OpenFile>();
+    file->canRead = read;
+    file->canWrite = write;
+    bool existed = false;
+    file->fd = OpenForDisposition(path, accessFlags, creationDisposition, existed);
+    if (file->fd < 0) {
+        SetLastError(ErrorForPath(errno, path));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info {};
+    if (::fstat(file->fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);  // a folder is no file
+        return INVALID_HANDLE_VALUE;
+    }
+    // Share mode 0 denies every other handle; any other share mode only
+    // denies the exclusive ones. Never waits.
+    const int lockKind = shareMode == 0 ? LOCK_EX : LOCK_SH;
+    int locked = -1;
+    do {
+        locked = ::flock(file->fd, lockKind | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        SetLastError(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION
+                                          : win32_internal::Win32ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    // Truncating waits for the lock, so that a held file is never emptied.
+    const bool truncate =
+        creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
+    if (truncate && existed && ::ftruncate(file->fd, 0) != 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    const bool reportsExisting =
+        creationDisposition == OPEN_ALWAYS || creationDisposition == CREATE_ALWAYS;
+    SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return FileTable::Instance().Add(std::move(file));
+}
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile) {
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int needed = MultiByteToWideChar(CP_ACP, 0, fileName, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide.data(), needed);
+    return CreateFileW(wide.c_str(), desiredAccess, shareMode, security, creationDisposition,
+                       flagsAndAttributes, templateFile);
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+               LPOVERLAPPED overlapped) {
+    if (bytesWritten != nullptr) {
+        *bytesWritten = 0;
+    }
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (overlapped != nullptr || (buffer == nullptr && bytesToWrite > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToWrite) {
+        const ssize_t n = ::write(file->fd, bytes + done, bytesToWrite - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+            if (bytesWritten != nullptr) {
+                *bytesWritten = done;
+            }
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesWritten != nullptr) {
+        *bytesWritten = done;
+    }
+    return TRUE;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+              LPOVERLAPPED overlapped) {
+    if (bytesRead != nullptr) {
+        *bytesRead = 0;
+    }
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (overlapped != nullptr || (buffer == nullptr && bytesToRead > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!file->canRead) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToRead) {
+        const ssize_t n = ::read(file->fd, bytes + done, bytesToRead - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+            return FALSE;
+        }
+        if (n == 0) {
+            break;  // end of file: success with fewer bytes
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesRead != nullptr) {
+        *bytesRead = done;
+    }
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    // With a high part the distance is one 64-bit value; without, the low
+    // part alone is a signed 32-bit distance.
+    const std::int64_t offset =
+        distanceHigh != nullptr
+            ? static_cast<std::int64_t>(
+                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
+                  static_cast<std::uint32_t>(distance))
+            : static_cast<std::int64_t>(distance);
+    std::int64_t base = 0;
+    if (moveMethod == FILE_CURRENT) {
+        base = ::lseek(file->fd, 0, SEEK_CUR);
+    } else if (moveMethod == FILE_END) {
+        struct stat info {};
+        base = ::fstat(file->fd, &info) == 0 ? info.st_size : -1;
+    } else if (moveMethod != FILE_BEGIN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (base < 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high part the position must fit the 32-bit result.
+    if (distanceHigh == nullptr && target >= static_cast<std::int64_t>(INVALID_SET_FILE_POINTER)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (::lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    const auto position = static_cast<std::uint64_t>(target);
+    if (distanceHigh != nullptr) {
+        *distanceHigh = static_cast<LONG>(static_cast<std::uint32_t>(position >> 32));
+    }
+    const auto low = static_cast<DWORD>(position & 0xFFFFFFFFU);
+    // A low part that looks like the failure value is told apart by the
+    // last error, as on Win32.
+    SetLastError(ERROR_SUCCESS);
+    return low;
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::fdatasync(file->fd) != 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    if (!FileTable::Instance().Remove(object)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR fileName) {
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const std::string path = win32_standin::ToPosixPath(fileName);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        SetLastError(ErrorForPath(errno, path));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
