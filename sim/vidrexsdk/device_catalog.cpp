@@ -1,0 +1,238 @@
+#include "device_catalog.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "vidrexsdk.h"
+
+namespace vidrexsdk {
+namespace {
+
+using nlohmann::json;
+
+struct Catalog {
+    std::vector<std::shared_ptr<const Device>> devices;
+    std::string problem;  // empty when the file was read
+};
+
+const json& Member(const json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end()) {
+        throw std::runtime_error(std::string("missing \"") + name + "\"");
+    }
+    return *found;
+}
+
+LONG IntegerMember(const json& object, const char* name) {
+    const json& value = Member(object, name);
+    if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
+        value.get<long long>() > INT32_MAX) {
+        throw std::runtime_error(std::string("\"") + name + "\" is not a 32-bit integer");
+    }
+    return static_cast<LONG>(value.get<long long>());
+}
+
+std::string TextMember(const json& object, const char* name) {
+    const json& value = Member(object, name);
+    if (!value.is_string()) {
+        throw std::runtime_error(std::string("\"") + name + "\" is not a text");
+    }
+    return value.get<std::string>();
+}
+
+Millis TimeMember(const json& object, const char* name) {
+    const std::string text = TextMember(object, name);
+    const auto time = ParseTimeText(text.c_str());
+    if (!time) {
+        throw std::runtime_error(std::string("\"") + name +
+                                 "\" is not \"YYYY-MM-DD HH:MM:SS\": " + text);
+    }
+    return *time;
+}
+
+std::vector<TimeRange> MergedRecordings(const json& list) {
+    if (!list.is_array()) {
+        throw std::runtime_error("\"recordings\" is not a list");
+    }
+    std::vector<TimeRange> ranges;
+    for (const json& entry : list) {
+        const TimeRange range{TimeMember(entry, "start"), TimeMember(entry, "end")};
+        if (range.end <= range.start) {
+            throw std::runtime_error("a recording ends before it starts");
+        }
+        ranges.push_back(range);
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+    std::vector<TimeRange> merged;
+    for (const TimeRange& range : ranges) {
+        if (!merged.empty() && range.start <= merged.back().end) {
+            merged.back().end = std::max(merged.back().end, range.end);
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
+}
+
+Device ParseDevice(const json& entry) {
+    if (!entry.is_object()) {
+        throw std::runtime_error("a device is not an object");
+    }
+    Device device;
+    device.type = IntegerMember(entry, "type");
+    device.address = TextMember(entry, "address");
+    device.port = IntegerMember(entry, "port");
+    device.userName = TextMember(entry, "userName");
+    device.password = TextMember(entry, "password");
+    if (entry.contains("utcOffsetSeconds")) {
+        device.utcOffsetSeconds = IntegerMember(entry, "utcOffsetSeconds");
+    }
+    const json& channels = Member(entry, "channels");
+    if (!channels.is_array()) {
+        throw std::runtime_error("\"channels\" is not a list");
+    }
+    for (const json& channel : channels) {
+        ChannelRecords records;
+        records.number = IntegerMember(channel, "number");
+        if (device.FindChannel(records.number) != nullptr) {
+            throw std::runtime_error("channel " + std::to_string(records.number) + " twice");
+        }
+        if (channel.contains("recordings")) {
+            records.recordings = MergedRecordings(channel["recordings"]);
+        }
+        device.channels.push_back(std::move(records));
+    }
+    return device;
+}
+
+Catalog ParseCatalog(const std::string& path) {
+    Catalog catalog;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        catalog.problem = "the device file " + path + " cannot be read";
+        return catalog;
+    }
+    try {
+        const json document = json::parse(in);
+        const json& devices = Member(document, "devices");
+        if (!devices.is_array()) {
+            throw std::runtime_error("\"devices\" is not a list");
+        }
+        for (const json& entry : devices) {
+            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry)));
+        }
+    } catch (const std::exception& error) {
+        catalog.devices.clear();
+        catalog.problem = "the device file " + path + " is invalid: " + error.what();
+    }
+    return catalog;
+}
+
+struct FileStamp {
+    std::string path;
+    long long size = -1;
+    long long modifiedNanoseconds = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp{path};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp.size = info.st_size;
+        stamp.modifiedNanoseconds =
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+// The one parsed catalog of the process, shared by every Vidrex.
+std::shared_ptr<const Catalog> CurrentCatalog() {
+    static std::mutex mutex;
+    static FileStamp cachedStamp;
+    static std::shared_ptr<const Catalog> cached;
+
+    const char* variable = std::getenv(kDevicesVariable);
+    if (variable == nullptr || *variable == '\0') {
+        auto none = std::make_shared<Catalog>();
+        none->problem = std::string("no device file: ") + kDevicesVariable + " is not set";
+        return none;
+    }
+    const FileStamp stamp = StampOf(variable);
+    const std::lock_guard lock(mutex);
+    if (!cached || !(stamp == cachedStamp)) {
+        cached = std::make_shared<const Catalog>(ParseCatalog(stamp.path));
+        cachedStamp = stamp;
+    }
+    return cached;
+}
+
+// Compares without stopping at the first difference, so the time a refusal
+// takes says nothing about how much of the password was right.
+bool SameSecret(const std::string& a, const std::string& b) {
+    unsigned difference = a.size() == b.size() ? 0U : 1U;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        difference |=
+            static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+    }
+    return difference == 0;
+}
+
+}  // namespace
+
+std::optional<TimeRange> ChannelRecords::RecordingAt(Millis time) const {
+    for (const TimeRange& range : recordings) {
+        if (range.start <= time && time < range.end) {
+            return range;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TimeRange> ChannelRecords::RecordingCovering(Millis start, Millis end) const {
+    for (const TimeRange& range : recordings) {
+        if (range.start <= start && end <= range.end) {
+            return range;
+        }
+    }
+    return std::nullopt;
+}
+
+const ChannelRecords* Device::FindChannel(LONG number) const {
+    for (const ChannelRecords& channel : channels) {
+        if (channel.number == number) {
+            return &channel;
+        }
+    }
+    return nullptr;
+}
+
+LoginAnswer LogIn(const DeviceSettings& settings) {
+    const auto catalog = CurrentCatalog();
+    if (!catalog->problem.empty()) {
+        return {kNoDevicesFile, nullptr, catalog->problem};
+    }
+    const std::string where = settings.address + ":" + std::to_string(settings.port) + " (type " +
+                              std::to_string(settings.type) + ")";
+    for (const auto& device : catalog->devices) {
+        if (device->type == settings.type && device->address == settings.address &&
+            device->port == settings.port) {
+            if (device->userName == settings.userName &&
+                SameSecret(device->password, settings.password)) {
+                return {kOk, device, {}};
+            }
+            return {kLoginRefused, nullptr,
+                    "login to " + where + " refused: wrong user name or password"};
+        }
+    }
+    return {kUnknownDevice, nullptr, "no device at " + where};
+}
+
+}  // namespace vidrexsdk

@@ -1,0 +1,70 @@
+// The virtual devices of the device file, and the answers a device gives to a
+// login. The file is named by the environment variable kDevicesVariable; no
+// device is built in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/types.h"
+#include "time_text.h"
+
+namespace vidrexsdk {
+
+// A recorded span [start, end) on the device's clock.
+struct TimeRange {
+    Millis start = 0;
+    Millis end = 0;
+};
+
+struct ChannelRecords {
+    LONG number = 0;
+    // Sorted, with touching and overlapping spans merged, so each entry is
+    // one stretch of continuous video.
+    std::vector<TimeRange> recordings;
+
+    // The stretch that holds `time`, if any.
+    std::optional<TimeRange> RecordingAt(Millis time) const;
+    // The stretch that holds all of [start, end], if any.
+    std::optional<TimeRange> RecordingCovering(Millis start, Millis end) const;
+};
+
+struct Device {
+    LONG type = 0;
+    std::string address;
+    LONG port = 0;
+    std::string userName;
+    std::string password;
+    LONG utcOffsetSeconds = 0;
+    std::vector<ChannelRecords> channels;
+
+    const ChannelRecords* FindChannel(LONG number) const;
+};
+
+// What the host configured on a Vidrex.
+struct DeviceSettings {
+    LONG type = 0;
+    std::string address;
+    LONG port = 0;
+    std::string userName;
+    std::string password;
+
+    bool operator==(const DeviceSettings&) const = default;
+};
+
+// The answer to a login: a result code of vidrexsdk.h (kOk, kNoDevicesFile,
+// kUnknownDevice, kLoginRefused), the device on kOk, and otherwise a
+// description for OnError that never contains the password.
+struct LoginAnswer {
+    LONG result = 0;
+    std::shared_ptr<const Device> device;
+    std::string description;
+};
+
+// Looks the settings up in the current device file. Thread-safe; the file is
+// parsed again only when its path, size or modification time changed.
+LoginAnswer LogIn(const DeviceSettings& settings);
+
+}  // namespace vidrexsdk

@@ -1,0 +1,39 @@
+// Owners of FFmpeg's objects, released with FFmpeg's own free functions.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/unique_any.h"
+
+namespace vidrexsdk {
+
+inline void FreeCodecContext(AVCodecContext* context) {
+    avcodec_free_context(&context);
+}
+inline void FreeFrame(AVFrame* frame) {
+    av_frame_free(&frame);
+}
+inline void FreePacket(AVPacket* packet) {
+    av_packet_free(&packet);
+}
+// An output context made by avformat_alloc_output_context2: its file (pb),
+// when open, is closed first.
+inline void FreeOutputContext(AVFormatContext* context) {
+    if (context->pb != nullptr && (context->oformat->flags & AVFMT_NOFILE) == 0) {
+        avio_closep(&context->pb);
+    }
+    avformat_free_context(context);
+}
+
+using unique_codec_context = unique_any<AVCodecContext*, &FreeCodecContext>;
+using unique_frame = unique_any<AVFrame*, &FreeFrame>;
+using unique_packet = unique_any<AVPacket*, &FreePacket>;
+using unique_output_context = unique_any<AVFormatContext*, &FreeOutputContext>;
+using unique_sws_context = unique_any<SwsContext*, &sws_freeContext>;
+
+}  // namespace vidrexsdk

@@ -1,0 +1,563 @@
+#include "sim_vidrex.h"
+
+#include <cstring>
+#include <utility>
+
+#include "frame_renderer.h"
+#include "sim_picture.h"
+#include "time_text.h"
+#include "vidrexsdk.h"
+#include "window_presenter.h"
+
+namespace vidrexsdk {
+namespace {
+
+// About fifteen frames a second in the window.
+constexpr std::chrono::milliseconds kRenderPeriod{66};
+constexpr const char* kAdapterName = "Simulated display adapter";
+constexpr LONG kMinZoom = 10;
+constexpr LONG kMaxZoom = 80;
+
+std::string Quoted(const char* text) {
+    if (text == nullptr) {
+        return "(null)";
+    }
+    // Enough of the host's text to recognise it, never all of it.
+    std::string quoted(text, strnlen(text, 64));
+    return "\"" + quoted + "\"";
+}
+
+bool InRange(LONG value, LONG low, LONG high) {
+    return low <= value && value <= high;
+}
+
+}  // namespace
+
+SimVidrex::SimVidrex() = default;
+
+SimVidrex::~SimVidrex() {
+    events_.Stop();
+    Retired retired;
+    {
+        const std::lock_guard lock(mutex_);
+        retired = CloseStreamLocked();
+        retired.download = std::move(download_);
+    }
+}
+
+// ---- events ----
+
+void SimVidrex::PostPlayStatus(LONG channel, LONG status) {
+    events_.Post(EventRoute::kMain,
+                 [channel, status](IAppListener& l) { l.OnPlayStatus(channel, status); });
+}
+
+void SimVidrex::PostDevStatus(LONG channel, LONG status) {
+    events_.Post(EventRoute::kMain,
+                 [channel, status](IAppListener& l) { l.OnDevStatus(channel, status); });
+}
+
+void SimVidrex::PostError(EventRoute route, LONG error, std::string description) {
+    events_.Post(route, [error, description = std::move(description)](IAppListener& l) {
+        l.OnError(error, description.c_str());
+    });
+}
+
+void SimVidrex::PostDownloadFailure(LONG error, std::string description, const char* fileName) {
+    PostError(EventRoute::kExport, error, std::move(description));
+    events_.Post(EventRoute::kExport,
+                 [name = std::string(fileName != nullptr ? fileName : "")](IAppListener& l) {
+                     l.OnMP4DownloadStatus(kDownloadFailed, name.c_str());
+                 });
+}
+
+// ---- device and login ----
+
+template <typename Field, typename Value>
+LONG SimVidrex::ChangeSetting(Field& field, Value value) {
+    const std::lock_guard lock(mutex_);
+    if (!(field == value)) {
+        field = std::move(value);
+        // A login holds for the settings it was made with.
+        LogOutLocked();
+    }
+    return kOk;
+}
+
+LONG SimVidrex::SetDeviceType(LONG deviceType) {
+    return ChangeSetting(settings_.type, deviceType);
+}
+LONG SimVidrex::SetIPAddress(const char* address) {
+    return ChangeSetting(settings_.address, std::string(address != nullptr ? address : ""));
+}
+LONG SimVidrex::SetPort(LONG port) {
+    return ChangeSetting(settings_.port, port);
+}
+LONG SimVidrex::SetUserName(const char* userName) {
+    return ChangeSetting(settings_.userName, std::string(userName != nullptr ? userName : ""));
+}
+LONG SimVidrex::SetPassword(const char* password) {
+    return ChangeSetting(settings_.password, std::string(password != nullptr ? password : ""));
+}
+
+LONG SimVidrex::GetConnectStatus() {
+    DeviceSettings settings;
+    {
+        const std::lock_guard lock(mutex_);
+        settings = settings_;
+    }
+    switch (LogIn(settings).result) {
+        case kOk:
+            return kConnected;
+        case kLoginRefused:
+            return kConnectRefused;
+        default:
+            return kConnectUnknown;
+    }
+}
+
+LONG SimVidrex::GetOpenStatus() {
+    const std::lock_guard lock(mutex_);
+    return loggedIn_ ? kOpen : kNotOpen;
+}
+
+LONG SimVidrex::LogInLocked(std::string& problem) {
+    if (loggedIn_) {
+        return kOk;
+    }
+    LoginAnswer answer = LogIn(settings_);
+    if (answer.result != kOk) {
+        problem = std::move(answer.description);
+        return answer.result;
+    }
+    loggedIn_ = std::move(answer.device);
+    PostDevStatus(0, kDeviceConnected);
+    return kOk;
+}
+
+LONG SimVidrex::LogInOrReportLocked() {
+    std::string problem;
+    const LONG result = LogInLocked(problem);
+    if (result != kOk) {
+        PostError(EventRoute::kMain, result, std::move(problem));
+    }
+    return result;
+}
+
+void SimVidrex::LogOutLocked() {
+    if (loggedIn_) {
+        loggedIn_.reset();
+        PostDevStatus(0, kDeviceDisconnected);
+    }
+}
+
+LONG SimVidrex::Op40(LONG value) {
+    const std::lock_guard lock(mutex_);
+    if (value == 1) {
+        return LogInOrReportLocked();
+    }
+    if (value == 0) {
+        LogOutLocked();
+        return kOk;
+    }
+    return kInvalidArgument;
+}
+
+LONG SimVidrex::Op44(IAppListener* listener) {
+    const bool changed = events_.Listener(EventRoute::kMain) != listener;
+    events_.SetListener(EventRoute::kMain, listener);
+    const std::lock_guard lock(mutex_);
+    // A new listener learns at once that the device is connected, since the
+    // login may have happened before it was registered.
+    if (changed && listener != nullptr && loggedIn_) {
+        PostDevStatus(0, kDeviceConnected);
+    }
+    return kOk;
+}
+
+LONG SimVidrex::SetExportListener(IAppListener* listener) {
+    events_.SetListener(EventRoute::kExport, listener);
+    return kOk;
+}
+
+// ---- streams ----
+
+LONG SimVidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*callBack*/) {
+    return OpenStream(channel, nullptr, out);
+}
+
+LONG SimVidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
+                            IAppCallBack* /*callBack*/) {
+    if (time == nullptr) {
+        PostError(EventRoute::kMain, kBadTimeText, "no archive time given");
+        return kBadTimeText;
+    }
+    return OpenStream(channel, time, out);
+}
+
+// A null time opens live video.
+LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
+    Retired retired;
+    const std::lock_guard lock(mutex_);
+    const LONG login = LogInOrReportLocked();
+    if (login != kOk) {
+        return login;
+    }
+    const ChannelRecords* records = loggedIn_->FindChannel(channel);
+    if (records == nullptr) {
+        PostError(EventRoute::kMain, kUnknownChannel,
+                  "channel " + std::to_string(channel) + " is not on the device " +
+                      loggedIn_->address + ":" + std::to_string(loggedIn_->port));
+        return kUnknownChannel;
+    }
+    const Instant now = Instant::Now();
+    std::optional<PlaybackClock> clock;
+    if (time == nullptr) {
+        clock = PlaybackClock::Live(loggedIn_->utcOffsetSeconds, now);
+    } else {
+        const auto position = ParseTimeText(time);
+        if (!position) {
+            PostError(EventRoute::kMain, kBadTimeText,
+                      "time " + Quoted(time) + " is not of the form YYYY-MM-DD HH:MM:SS");
+            return kBadTimeText;
+        }
+        const auto recording = records->RecordingAt(*position);
+        if (!recording) {
+            PostError(EventRoute::kMain, kOutsideRecordings,
+                      "time " + std::string(time) + " is outside the recordings of channel " +
+                          std::to_string(channel));
+            return kOutsideRecordings;
+        }
+        clock = PlaybackClock::Archive(*recording, *position, now);
+    }
+    // The stream being replaced stops ticking once the lock is released
+    // (its ticks find a different stream id until then).
+    retired.ticker = std::move(ticker_);
+    const std::uint64_t id = ++lastStreamId_;
+    stream_ = Stream{id, channel, loggedIn_, *clock};
+    ticker_ = std::make_unique<Ticker>(kRenderPeriod, [this, id] { Tick(id); });
+    PostPlayStatus(channel, kPlaying);
+    out = kPlaying;
+    return kOk;
+}
+
+SimVidrex::Retired SimVidrex::CloseStreamLocked() {
+    Retired retired;
+    retired.ticker = std::move(ticker_);
+    if (stream_) {
+        PostPlayStatus(stream_->channel, kStopped);
+        stream_.reset();
+    }
+    return retired;
+}
+
+void SimVidrex::Close() {
+    Retired retired;
+    const std::lock_guard lock(mutex_);
+    retired = CloseStreamLocked();
+    retired.download = std::move(download_);
+}
+
+void SimVidrex::CheckEdgeLocked(Instant now) {
+    if (stream_ && stream_->clock.CheckEdge(now)) {
+        PostPlayStatus(stream_->channel, kAtEdge);
+    }
+}
+
+LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
+                            IAppCallBack* /*callBack*/) {
+    Retired retired;
+    const std::lock_guard lock(mutex_);
+    if (command == kCommandStop) {
+        retired = CloseStreamLocked();
+        out = kStopped;
+        return kOk;
+    }
+    if (!stream_) {
+        return kNoStream;
+    }
+    const Instant now = Instant::Now();
+    CheckEdgeLocked(now);
+    PlaybackClock& clock = stream_->clock;
+    const LONG before = clock.State();
+    const bool live = clock.IsLive();
+    switch (command) {
+        case kCommandPause:
+            clock.Pause(now);
+            break;
+        case kCommandPlay:
+        case kCommandRewind:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            if (live && (command == kCommandRewind || parameter != 1)) {
+                return kNotOnLive;
+            }
+            clock.Play(command == kCommandPlay ? parameter : -parameter, now);
+            break;
+        case kCommandNextFrame:
+        case kCommandPrevFrame:
+            if (live) {
+                return kNotOnLive;
+            }
+            clock.Step(command == kCommandNextFrame ? 1 : -1, now);
+            break;
+        default:
+            return kInvalidArgument;
+    }
+    if (clock.State() != before) {
+        PostPlayStatus(stream_->channel, clock.State());
+    }
+    out = clock.State();
+    return kOk;
+}
+
+LONG SimVidrex::GetPlayState() {
+    const std::lock_guard lock(mutex_);
+    if (!stream_) {
+        return kStopped;
+    }
+    CheckEdgeLocked(Instant::Now());
+    return stream_->clock.State();
+}
+
+void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
+    if (frameTime == nullptr) {
+        return;
+    }
+    std::memset(frameTime, 0, sizeof *frameTime);
+    const std::lock_guard lock(mutex_);
+    if (stream_) {
+        const Instant now = Instant::Now();
+        CheckEdgeLocked(now);
+        const std::string text = FormatTimeText(stream_->clock.Position(now));
+        std::strncpy(frameTime->text, text.c_str(), sizeof frameTime->text - 1);
+        frameTime->value = stream_->device->utcOffsetSeconds;
+    } else if (loggedIn_) {
+        frameTime->value = loggedIn_->utcOffsetSeconds;
+    }
+}
+
+// ---- display ----
+
+void SimVidrex::Tick(std::uint64_t streamId) {
+    FrameSpec spec;
+    HWND window = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!stream_ || stream_->id != streamId) {
+            return;
+        }
+        const Instant now = Instant::Now();
+        CheckEdgeLocked(now);
+        window = window_;
+        spec.channel = stream_->channel;
+        spec.time = stream_->clock.Position(now);
+        spec.zoomScale = zoomScale_;
+    }
+    if (window == nullptr) {
+        return;
+    }
+    // The window belongs to the host's thread; it is never touched under the
+    // lock, so a window procedure may call into this object.
+    const auto size = WindowClientSize(window);
+    if (!size) {
+        const std::lock_guard lock(mutex_);
+        if (window_ == window) {
+            window_ = nullptr;
+        }
+        return;
+    }
+    spec.width = size->width;
+    spec.height = size->height;
+    PresentFrame(window, RenderFrame(spec));
+}
+
+LONG SimVidrex::SetDisplayWindow(HWND window) {
+    if (window != nullptr && !WindowClientSize(window)) {
+        return kInvalidWindow;
+    }
+    const std::lock_guard lock(mutex_);
+    window_ = window;
+    return kOk;
+}
+
+LONG SimVidrex::SetDisplayWidth(LONG pixels) {
+    if (!InRange(pixels, 16, 7680)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    displayWidth_ = pixels;
+    return kOk;
+}
+
+LONG SimVidrex::SetDisplayHeight(LONG pixels) {
+    if (!InRange(pixels, 16, 4320)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    displayHeight_ = pixels;
+    return kOk;
+}
+
+LONG SimVidrex::SetDigitalZoom(LONG scale) {
+    if (!InRange(scale, kMinZoom, kMaxZoom)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    zoomScale_ = scale;
+    return kOk;
+}
+
+LONG SimVidrex::CapturePicture(VidrexPicture* picture) {
+    if (picture == nullptr) {
+        return kInvalidArgument;
+    }
+    FrameSpec spec;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!stream_) {
+            return kNoStream;
+        }
+        const Instant now = Instant::Now();
+        CheckEdgeLocked(now);
+        spec = {displayWidth_, displayHeight_, stream_->channel, stream_->clock.Position(now),
+                zoomScale_};
+    }
+    // Pictures come from GetVidrexPicture, as with the vendor's library.
+    static_cast<SimPicture*>(picture)->Hold(RenderFrame(spec));
+    return kOk;
+}
+
+LONG SimVidrex::GetAdapterCount() {
+    return 1;
+}
+
+LONG SimVidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
+    if (index != 1 || buffer == nullptr || bufferSize <= 0) {
+        return kInvalidArgument;
+    }
+    const std::size_t room = static_cast<std::size_t>(bufferSize) - 1;
+    const std::size_t length = std::min(room, std::strlen(kAdapterName));
+    std::memcpy(buffer, kAdapterName, length);
+    buffer[length] = '\0';
+    return kOk;
+}
+
+LONG SimVidrex::SelectAdapter(LONG index) {
+    if (index != 1) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    selectedAdapter_ = index;
+    return kOk;
+}
+
+// ---- audio ----
+
+LONG SimVidrex::SetAudioStream(BOOL on) {
+    const std::lock_guard lock(mutex_);
+    audioOn_ = on != FALSE ? TRUE : FALSE;
+    return kOk;
+}
+
+LONG SimVidrex::SetAudioRcvVolumeLevel(LONG level) {
+    if (!InRange(level, 0, 100)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    receiveLevel_ = level;
+    return kOk;
+}
+
+LONG SimVidrex::SetAudioRcvMute(LONG value) {
+    if (!InRange(value, 0, 1)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    receiveMute_ = value;
+    return kOk;
+}
+
+LONG SimVidrex::SetAudioSendVolumeLevel(LONG level) {
+    if (!InRange(level, 0, 100)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    sendLevel_ = level;
+    return kOk;
+}
+
+LONG SimVidrex::SetAudioSendMute(LONG value) {
+    if (!InRange(value, 0, 1)) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    sendMute_ = value;
+    return kOk;
+}
+
+// ---- clips ----
+
+LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
+                            const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
+                            const char* fileName) {
+    Retired retired;
+    if (start == kDownloadStop) {
+        const std::lock_guard lock(mutex_);
+        retired.download = std::move(download_);
+        return kOk;
+    }
+    if (start != kDownloadStart) {
+        return kInvalidArgument;
+    }
+    const std::lock_guard lock(mutex_);
+    if (download_ && !download_->Finished()) {
+        PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
+        return kDownloadBusy;
+    }
+    if (fileName == nullptr || *fileName == '\0') {
+        PostDownloadFailure(kFileError, "no file name for the MP4 download", fileName);
+        return kFileError;
+    }
+    std::string problem;
+    if (const LONG login = LogInLocked(problem); login != kOk) {
+        PostDownloadFailure(login, std::move(problem), fileName);
+        return login;
+    }
+    const ChannelRecords* records = loggedIn_->FindChannel(channel);
+    if (records == nullptr) {
+        PostDownloadFailure(kUnknownChannel,
+                            "channel " + std::to_string(channel) + " is not on the device",
+                            fileName);
+        return kUnknownChannel;
+    }
+    const auto from = ParseTimeText(startTime);
+    const auto to = ParseTimeText(endTime);
+    if (!from || !to) {
+        PostDownloadFailure(kBadTimeText,
+                            "times " + Quoted(startTime) + " and " + Quoted(endTime) +
+                                " are not both of the form YYYY-MM-DD HH:MM:SS",
+                            fileName);
+        return kBadTimeText;
+    }
+    if (*to <= *from) {
+        PostDownloadFailure(kInvalidArgument,
+                            "the range " + std::string(startTime) + " to " + endTime +
+                                " does not end after it starts",
+                            fileName);
+        return kInvalidArgument;
+    }
+    if (!records->RecordingCovering(*from, *to)) {
+        PostDownloadFailure(kOutsideRecordings,
+                            "the range " + std::string(startTime) + " to " + endTime +
+                                " is outside the recordings of channel " + std::to_string(channel),
+                            fileName);
+        return kOutsideRecordings;
+    }
+    retired.download = std::move(download_);
+    download_ = std::make_unique<ClipDownload>(ClipRequest{channel, *from, *to, fileName}, events_);
+    return kOk;
+}
+
+}  // namespace vidrexsdk

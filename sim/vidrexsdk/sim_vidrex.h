@@ -1,0 +1,145 @@
+// The library's Vidrex: one connection to a virtual device of the device
+// file, with at most one stream (live or archive, one channel) and at most
+// one MP4 download at a time.
+//
+// Threads: every operation may be called from any thread; a mutex guards the
+// object's state, and no lock is held while a listener runs. Events are
+// delivered on this object's own event thread (EventDispatcher), rendering
+// runs on a thread per open stream, a download on its own worker. A listener
+// may call any operation of this object from inside an event, DeleteVidrex
+// included. After DeleteVidrex returns, no event is delivered.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "clip_download.h"
+#include "device_catalog.h"
+#include "event_dispatcher.h"
+#include "playback_clock.h"
+#include "sdk/vidrex.h"
+#include "ticker.h"
+
+namespace vidrexsdk {
+
+class SimVidrex final : public Vidrex {
+  public:
+    SimVidrex();
+    // Stops event delivery first, then the stream and any download.
+    ~SimVidrex();
+
+    LONG GetConnectStatus() override;
+    void Close() override;
+    LONG SetDeviceType(LONG deviceType) override;
+    LONG SetIPAddress(const char* address) override;
+    LONG SetPort(LONG port) override;
+    LONG GetOpenStatus() override;
+    LONG SetUserName(const char* userName) override;
+    LONG SetPassword(const char* password) override;
+    LONG Op40(LONG value) override;
+    LONG Op44(IAppListener* listener) override;
+    LONG Op68(void*) override { return kOkResult; }
+    LONG Op69(void*) override { return kOkResult; }
+    void GetFrameTime(SVIDEO_FRAMETIME* frameTime) override;
+    LONG OpenLive(LONG channel, LONG& out, LONG flag, IAppCallBack* callBack) override;
+    LONG OpenArchive(LONG channel, const char* time, LONG& out, LONG flag,
+                     IAppCallBack* callBack) override;
+    LONG PlayControl(LONG command, LONG parameter, LONG& out, LONG flag,
+                     IAppCallBack* callBack) override;
+    LONG GetPlayState() override;
+    LONG SetDisplayWindow(HWND window) override;
+    void Op82() override {}
+    LONG CapturePicture(VidrexPicture* picture) override;
+    LONG GetAdapterCount() override;
+    LONG GetAdapterName(LONG index, char* buffer, LONG bufferSize) override;
+    LONG SelectAdapter(LONG index) override;
+    LONG SetExportListener(IAppListener* listener) override;
+    LONG Op192(LONG) override { return kOkResult; }
+    LONG Op194(LONG) override { return kOkResult; }
+    LONG Op196(LONG) override { return kOkResult; }
+    LONG Op198(LONG) override { return kOkResult; }
+    LONG SetDisplayHeight(LONG pixels) override;
+    LONG SetDisplayWidth(LONG pixels) override;
+    LONG SetDigitalZoom(LONG scale) override;
+    LONG Op224(LONG) override { return kOkResult; }
+    LONG Op236(LONG) override { return kOkResult; }
+    LONG Op248(LONG) override { return kOkResult; }
+    LONG Op250(LONG) override { return kOkResult; }
+    LONG Op256(LONG) override { return kOkResult; }
+    LONG Op266(LONG) override { return kOkResult; }
+    LONG Op298(LONG) override { return kOkResult; }
+    LONG Op302(IAppListener*) override { return kOkResult; }
+    LONG Op303(void*) override { return kOkResult; }
+    LONG Op304(void*, LONG) override { return kOkResult; }
+    LONG MP4Download(LONG channel, LONG start, const char* startTime, LONG startIsDst,
+                     const char* endTime, LONG endIsDst, VIDEO_FORMAT format,
+                     const char* fileName) override;
+    LONG SetAudioStream(BOOL on) override;
+    LONG SetAudioRcvVolumeLevel(LONG level) override;
+    LONG SetAudioRcvMute(LONG value) override;
+    LONG SetAudioSendVolumeLevel(LONG level) override;
+    LONG SetAudioSendMute(LONG value) override;
+    LONG Op362(void*) override { return kOkResult; }
+    LONG Op366(void*) override { return kOkResult; }
+
+  private:
+    static constexpr LONG kOkResult = 0;
+
+    struct Stream {
+        std::uint64_t id = 0;
+        LONG channel = 0;
+        std::shared_ptr<const Device> device;
+        PlaybackClock clock;
+    };
+
+    // Threads that must be stopped once the lock is released: they take the
+    // lock themselves.
+    struct Retired {
+        std::unique_ptr<Ticker> ticker;
+        std::unique_ptr<ClipDownload> download;
+    };
+
+    void PostPlayStatus(LONG channel, LONG status);
+    void PostDevStatus(LONG channel, LONG status);
+    void PostError(EventRoute route, LONG error, std::string description);
+    void PostDownloadFailure(LONG error, std::string description, const char* fileName);
+
+    template <typename Field, typename Value>
+    LONG ChangeSetting(Field& field, Value value);
+    // These need mutex_ held. A failed login gives its description in
+    // `problem`, or, reporting, in an OnError.
+    LONG LogInLocked(std::string& problem);
+    LONG LogInOrReportLocked();
+    void LogOutLocked();
+    LONG OpenStream(LONG channel, const char* time, LONG& out);
+    Retired CloseStreamLocked();
+    void CheckEdgeLocked(Instant now);
+    void Tick(std::uint64_t streamId);
+
+    // First member: the event thread outlives every thread that posts to it.
+    EventDispatcher events_;
+
+    std::mutex mutex_;
+    // Guarded by mutex_:
+    DeviceSettings settings_;
+    std::shared_ptr<const Device> loggedIn_;
+    std::optional<Stream> stream_;
+    std::uint64_t lastStreamId_ = 0;
+    std::unique_ptr<Ticker> ticker_;  // ticks for stream_
+    std::unique_ptr<ClipDownload> download_;
+    HWND window_ = nullptr;
+    LONG zoomScale_ = 10;
+    LONG displayWidth_ = 1280;
+    LONG displayHeight_ = 720;
+    LONG selectedAdapter_ = 0;
+    BOOL audioOn_ = FALSE;
+    LONG receiveLevel_ = 100;
+    LONG receiveMute_ = 0;
+    LONG sendLevel_ = 100;
+    LONG sendMute_ = 0;
+};
+
+}  // namespace vidrexsdk

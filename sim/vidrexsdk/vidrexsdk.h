@@ -1,0 +1,78 @@
+// What the simulated video library offers beyond the vendor's interface
+// (sdk/vidrex.h, sdk/app_listener.h): the values its operations return and
+// its events carry, and the name of the setting that points it at its device
+// file. README.md beside this file describes the device file and every value
+// for host developers.
+#pragma once
+
+#include "platform/win32/types.h"
+
+namespace vidrexsdk {
+
+// The environment variable that names the device file (JSON). Read whenever
+// a device is looked up; the file is re-read when it changes.
+inline constexpr const char* kDevicesVariable = "VIDREX_SIM_DEVICES";
+
+// Results of the operations (0 is success), also the error codes handed to
+// IAppListener::OnError together with a description.
+inline constexpr LONG kOk = 0;
+inline constexpr LONG kUnknownDevice = 1;      // no such type, address and port in the file
+inline constexpr LONG kLoginRefused = 2;       // wrong user name or password
+inline constexpr LONG kUnknownChannel = 3;     // the device has no such channel
+inline constexpr LONG kBadTimeText = 4;        // not "YYYY-MM-DD HH:MM:SS", or no such date
+inline constexpr LONG kOutsideRecordings = 5;  // the time or range is not recorded
+inline constexpr LONG kNoStream = 6;           // the operation needs an open stream
+inline constexpr LONG kInvalidArgument = 7;    // a value outside its documented range
+inline constexpr LONG kNotOnLive = 8;          // trick play asked of a live stream
+inline constexpr LONG kFileError = 9;          // a file could not be written
+inline constexpr LONG kDownloadBusy = 10;      // a download is already running
+inline constexpr LONG kEncoderMissing = 11;    // FFmpeg has no usable video encoder
+inline constexpr LONG kInvalidWindow = 12;     // SetDisplayWindow: not a window
+inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, missing or invalid
+
+// GetConnectStatus.
+inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
+inline constexpr LONG kConnectRefused = -2;  // wrong user name or password
+inline constexpr LONG kConnected = 1;
+// GetOpenStatus.
+inline constexpr LONG kNotOpen = -1;
+inline constexpr LONG kOpen = 1;
+
+// GetPlayState and OnPlayStatus(channel, status).
+inline constexpr LONG kStopped = 0;  // no stream open
+inline constexpr LONG kPaused = 1;
+inline constexpr LONG kPlaying = 2;  // at any speed, either direction
+inline constexpr LONG kAtEdge = 3;   // played to the end (or back to the start) of a recording
+
+// OnDevStatus(channel, status): channel 0 is the device as a whole.
+inline constexpr LONG kDeviceDisconnected = 0;
+inline constexpr LONG kDeviceConnected = 1;
+
+// PlayControl commands.
+inline constexpr LONG kCommandStop = 0;
+inline constexpr LONG kCommandPause = 3;
+inline constexpr LONG kCommandPlay = 4;    // parameter: speed 1..64, forward
+inline constexpr LONG kCommandRewind = 5;  // parameter: speed 1..64, backward
+inline constexpr LONG kCommandNextFrame = 6;
+inline constexpr LONG kCommandPrevFrame = 7;
+inline constexpr LONG kMaxSpeed = 64;
+
+// Archive streams have this many frames a second; single frames step by one.
+inline constexpr LONG kArchiveFramesPerSecond = 25;
+
+// OnMP4DownloadStatus(status, fileName): 0..99 progress in percent, then one
+// final status.
+inline constexpr LONG kDownloadDone = 100;
+inline constexpr LONG kDownloadFailed = -1;
+inline constexpr LONG kDownloadCancelled = -2;
+
+// MP4Download start flag.
+inline constexpr LONG kDownloadStop = 0;
+inline constexpr LONG kDownloadStart = 1;
+
+// Clips are encoded at this size and rate.
+inline constexpr int kClipWidth = 320;
+inline constexpr int kClipHeight = 180;
+inline constexpr int kClipFramesPerSecond = 10;
+
+}  // namespace vidrexsdk
