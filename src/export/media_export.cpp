@@ -34,6 +34,8 @@ MediaExportSetupDevice(int32_t lChanel, int32_t deviceType, const char* cameraIP
     }
 }
 
+static_assert(sizeof(bool) == 1, "the host reads the open status as one byte, 1 or 0");
+
 MEDIACONTROL_API(bool) MediaExportOpenSuccess(void) {
     AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
     return exportClip && exportClip->IsOpenSuccess();
