@@ -29,10 +29,6 @@ constexpr const wchar_t* kSnapShotMethod = L"SnapShot";
 // A snapshot path holds 255 characters and its NUL.
 constexpr std::size_t kSnapShotPathSize = 256;
 
-}  // namespace
-
-namespace {
-
 // The sink's callback view for open and play-control calls; null while the
 // session has no sink.
 IAppCallBack* CallBackView(CPlaybackCB* sink) {

@@ -223,6 +223,9 @@ void DeleteVidrex(Vidrex* vidrex) {
     }
     auto* fake = static_cast<fakes::FakeVidrex*>(vidrex);
     Recorder::Get().Record(Kind::Vidrex, fake->Id(), "DeleteVidrex", {});
+    // While the object is still whole, so a hook can see what its owner has
+    // and has not released yet.
+    Recorder::Get().RunHook("DeleteVidrex");
     {
         std::lock_guard lock(fakes::RegistryMutex());
         fakes::Registry().erase(fake->Id());
@@ -245,6 +248,7 @@ void DeleteVidrexPicture(VidrexPicture* picture) {
     }
     auto* fake = static_cast<fakes::FakePicture*>(picture);
     Recorder::Get().Record(Kind::Picture, fake->Id(), "DeleteVidrexPicture", {});
+    Recorder::Get().RunHook("DeleteVidrexPicture");
     Recorder::Get().AddLive(Kind::Picture, -1);
     delete fake;
 }
