@@ -1,0 +1,197 @@
+// The window host base: building, message routing, and DestroyWindowCore
+// exactly once whichever way the window goes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32.h"
+#include "platform/wpf/wpf.h"
+#include "window_test_support.h"
+
+namespace {
+
+using window_test::MessageLog;
+using window_test::MessageName;
+using window_test::ScopedClass;
+using Lines = std::vector<std::string>;
+
+class TestHost : public wpf::HwndHost {
+  public:
+    explicit TestHost(const ScopedClass& windowClass) : windowClass_(windowClass) {}
+    ~TestHost() override {
+        if (disposeInDestructor) {
+            Dispose();
+        }
+    }
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    bool disposeInDestructor = true;
+    bool destroyInCore = true;
+    bool buildNothing = false;
+    UINT handledMessage = 0;
+    int builds = 0;
+    int coreDestroys = 0;
+    bool windowAliveInCore = false;
+    HWND parentSeen = nullptr;
+
+  protected:
+    wpf::HandleRef BuildWindowCore(wpf::HandleRef hwndParent) override {
+        ++builds;
+        parentSeen = hwndParent.handle;
+        if (buildNothing) {
+            return wpf::HandleRef(this, nullptr);
+        }
+        HWND hwnd = windowClass_.Create(hwndParent.handle);
+        MessageLog::Instance().Name(hwnd, "hosted");
+        return wpf::HandleRef(this, hwnd);
+    }
+    void DestroyWindowCore(wpf::HandleRef hwnd) override {
+        ++coreDestroys;
+        MessageLog::Instance().Add("core", hwnd.handle, WM_NULL);
+        windowAliveInCore = IsWindow(hwnd.handle) != FALSE;
+        if (destroyInCore) {
+            DestroyWindow(hwnd.handle);
+        }
+    }
+    LRESULT WndProc(HWND hwnd, int msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        MessageLog::Instance().Add("host", hwnd, static_cast<UINT>(msg));
+        if (handledMessage != 0 && static_cast<UINT>(msg) == handledMessage) {
+            handled = true;
+            return 99;
+        }
+        return HwndHost::WndProc(hwnd, msg, wParam, lParam, handled);
+    }
+
+  private:
+    const ScopedClass& windowClass_;
+};
+
+class HwndHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        parent = windowClass.Create();
+        log.Clear();
+    }
+    void TearDown() override {
+        if (IsWindow(parent)) {
+            DestroyWindow(parent);
+        }
+    }
+    MessageLog& log = MessageLog::Instance();
+    ScopedClass windowClass;
+    HWND parent = nullptr;
+};
+
+TEST_F(HwndHostTest, BuildWindowBuildsOnceUnderTheParent) {
+    TestHost host(windowClass);
+    EXPECT_EQ(host.Handle(), nullptr);
+    HWND hwnd = host.BuildWindow(parent);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(host.Handle(), hwnd);
+    EXPECT_EQ(host.parentSeen, parent);
+    EXPECT_EQ(GetParent(hwnd), parent);
+    EXPECT_EQ(host.BuildWindow(parent), hwnd);
+    EXPECT_EQ(host.builds, 1);
+}
+
+TEST_F(HwndHostTest, MessagesReachTheHostFirstAndTheWindowUnlessHandled) {
+    TestHost host(windowClass);
+    host.handledMessage = WM_USER + 1;
+    HWND hwnd = host.BuildWindow(parent);
+    log.Clear();
+    log.Name(hwnd, "hosted");
+
+    EXPECT_EQ(SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_USER + 1, 0, 0), 99);
+    EXPECT_EQ(log.Lines(), (Lines{"host:hosted:WM_MOUSEWHEEL", "proc:hosted:WM_MOUSEWHEEL",
+                                  "host:hosted:" + MessageName(WM_USER + 1)}));
+}
+
+TEST_F(HwndHostTest, DisposeDestroysTheWindowThroughTheCoreOnce) {
+    TestHost host(windowClass);
+    HWND hwnd = host.BuildWindow(parent);
+    log.Clear();
+    log.Name(hwnd, "hosted");
+
+    host.Dispose();
+    EXPECT_EQ(host.coreDestroys, 1);
+    EXPECT_TRUE(host.windowAliveInCore);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(host.Handle(), nullptr);
+    EXPECT_TRUE(host.IsDisposed());
+    // The core's own DestroyWindow still routes the destruction messages.
+    EXPECT_EQ(log.Lines(),
+              (Lines{"core:hosted:WM_NULL", "host:hosted:WM_DESTROY", "proc:hosted:WM_DESTROY",
+                     "host:hosted:WM_NCDESTROY", "proc:hosted:WM_NCDESTROY"}));
+    host.Dispose();
+    EXPECT_EQ(host.coreDestroys, 1);
+}
+
+TEST_F(HwndHostTest, DestroyFromOutsideCallsTheCoreOnceWhileTheWindowExists) {
+    struct Case {
+        const char* name;
+        bool destroyParent;
+    };
+    for (const Case c : {Case{"the window itself", false}, Case{"its parent", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!IsWindow(parent)) {
+            parent = windowClass.Create();
+        }
+        TestHost host(windowClass);
+        HWND hwnd = host.BuildWindow(parent);
+        ASSERT_TRUE(DestroyWindow(c.destroyParent ? parent : hwnd));
+        EXPECT_EQ(host.coreDestroys, 1);
+        EXPECT_TRUE(host.windowAliveInCore);
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(host.Handle(), nullptr);
+        host.Dispose();
+        EXPECT_EQ(host.coreDestroys, 1);
+    }
+}
+
+TEST_F(HwndHostTest, AWindowTheCoreLeavesAliveIsUnhooked) {
+    TestHost host(windowClass);
+    host.destroyInCore = false;
+    HWND hwnd = host.BuildWindow(parent);
+    host.Dispose();
+    EXPECT_EQ(host.coreDestroys, 1);
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(host.Handle(), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC),
+              reinterpret_cast<LONG_PTR>(&window_test::LoggingProc));
+
+    log.Clear();
+    log.Name(hwnd, "hosted");
+    DestroyWindow(hwnd);
+    EXPECT_EQ(host.coreDestroys, 1);
+    EXPECT_EQ(log.Lines(), (Lines{"proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
+}
+
+TEST_F(HwndHostTest, NoWindowBuiltMeansNoCoreDestroy) {
+    TestHost host(windowClass);
+    host.buildNothing = true;
+    EXPECT_EQ(host.BuildWindow(parent), nullptr);
+    EXPECT_EQ(host.Handle(), nullptr);
+    host.Dispose();
+    EXPECT_EQ(host.coreDestroys, 0);
+}
+
+TEST_F(HwndHostTest, AHostDestroyedWithoutDisposeNoLongerSeesItsWindow) {
+    HWND hwnd = nullptr;
+    {
+        TestHost host(windowClass);
+        host.disposeInDestructor = false;
+        hwnd = host.BuildWindow(parent);
+    }
+    ASSERT_TRUE(IsWindow(hwnd));
+    log.Clear();
+    log.Name(hwnd, "hosted");
+    SendMessageW(hwnd, WM_USER, 0, 0);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(log.Lines(),
+              (Lines{"proc:hosted:WM_USER", "proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Delegates and their native entry points; narrow copies of texts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/wpf/wpf.h"
+
+namespace {
+
+using NativeStatus = void (*)(LONG, LONG);
+using NativeError = void (*)(LONG, const char*);
+using NativeFrame = void (*)(LONG, char*);
+using Status = wpf::Delegate<void(LONG channel, LONG status)>;
+using Text = wpf::Delegate<void(LONG status, const wchar_t* text)>;
+
+// Signatures used by one test each, so that the slot counts they observe
+// are their own.
+using NativeCounted = void (*)(LONG, LONG, LONG);
+using Counted = wpf::Delegate<void(LONG, LONG, LONG)>;
+using CountedPool = wpf::detail::EntryPointPool<NativeCounted, void(LONG, LONG, LONG)>;
+using NativeFull = void (*)(short, LONG);
+using Full = wpf::Delegate<void(LONG, LONG)>;
+using FullPool = wpf::detail::EntryPointPool<NativeFull, void(LONG, LONG)>;
+
+TEST(Delegate, CopiesShareOneTargetAndCompareEqual) {
+    int calls = 0;
+    Status original = [&calls](LONG, LONG) { ++calls; };
+    Status copy = original;
+    Status other = [&calls](LONG, LONG) { ++calls; };
+    EXPECT_TRUE(copy == original);
+    EXPECT_FALSE(other == original);
+    copy(1, 2);
+    original(1, 2);
+    EXPECT_EQ(calls, 2);
+
+    Status empty;
+    Status fromNullFunction = static_cast<void (*)(LONG, LONG)>(nullptr);
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(fromNullFunction);
+    EXPECT_THROW(empty(1, 2), std::bad_function_call);
+}
+
+TEST(EntryPoint, CallsTheClosureWithItsArguments) {
+    std::vector<std::pair<LONG, LONG>> seen;
+    Status delegate = [&seen](LONG channel, LONG status) { seen.emplace_back(channel, status); };
+    const NativeStatus entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(delegate);
+    ASSERT_NE(entry, nullptr);
+    entry(3, 2);
+    entry(-1, 0x7FFFFFFF);
+    EXPECT_EQ(seen, (std::vector<std::pair<LONG, LONG>>{{3, 2}, {-1, 0x7FFFFFFF}}));
+
+    // One delegate, one entry point; another delegate, another.
+    const Status copy = delegate;
+    EXPECT_EQ(wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(copy), entry);
+    Status other = [](LONG, LONG) {};
+    EXPECT_NE(wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(other), entry);
+}
+
+TEST(EntryPoint, NarrowTextsArriveWideAndNullStaysNull) {
+    std::vector<std::wstring> seen;
+    Text delegate = [&seen](LONG, const wchar_t* text) {
+        seen.push_back(text == nullptr ? L"<null>" : text);
+    };
+    const NativeError constEntry =
+        wpf::Marshal::GetFunctionPointerForDelegate<NativeError>(delegate);
+    const NativeFrame mutableEntry =
+        wpf::Marshal::GetFunctionPointerForDelegate<NativeFrame>(delegate);
+    constEntry(0,
+               "Gr\xc3\xbc\xc3\x9f"
+               "e");
+    constEntry(0, nullptr);
+    std::string frame = "2024-03-07 13:05:09";
+    mutableEntry(60, frame.data());
+    mutableEntry(0, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Gr\u00fc\u00dfe", L"<null>",
+                                               L"2024-03-07 13:05:09", L"<null>"}));
+}
+
+TEST(EntryPoint, ANullDelegateIsAnArgumentError) {
+    const Status empty;
+    EXPECT_THROW(wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(empty),
+                 wpf::ArgumentNullException);
+    EXPECT_THROW(wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(empty),
+                 std::invalid_argument);
+}
+
+TEST(EntryPoint, StaysValidWhileACopyLivesAndIsReleasedWithTheLast) {
+    auto calls = std::make_shared<int>(0);
+    const std::size_t before = CountedPool::LeasedCount();
+    NativeCounted entry = nullptr;
+    {
+        auto copy = std::make_unique<Counted>();
+        {
+            Counted original = [calls](LONG, LONG, LONG) { ++*calls; };
+            entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeCounted>(original);
+            *copy = original;
+        }
+        entry(1, 2, 3);  // the original is gone, its copy is not
+        EXPECT_EQ(*calls, 1);
+        EXPECT_EQ(CountedPool::LeasedCount(), before + 1);
+    }
+    EXPECT_EQ(CountedPool::LeasedCount(), before);
+    EXPECT_EQ(calls.use_count(), 1);  // the closure went with the delegate
+    entry(1, 2, 3);                   // a released entry point does nothing
+    EXPECT_EQ(*calls, 1);
+}
+
+TEST(EntryPoint, PoolExhaustionThrowsAndFreedSlotsAreReused) {
+    std::vector<Full> live;
+    std::vector<NativeFull> entries;
+    while (FullPool::LeasedCount() < FullPool::kSlots) {
+        const LONG index = static_cast<LONG>(live.size());
+        live.emplace_back([index](LONG value, LONG) { EXPECT_EQ(value, index); });
+        entries.push_back(wpf::Marshal::GetFunctionPointerForDelegate<NativeFull>(live.back()));
+    }
+    Full oneTooMany = [](LONG, LONG) {};
+    EXPECT_THROW(wpf::Marshal::GetFunctionPointerForDelegate<NativeFull>(oneTooMany),
+                 wpf::InsufficientResourcesException);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i](static_cast<short>(i), 0);  // each entry point reaches its own delegate
+    }
+    live.erase(live.begin());
+    EXPECT_NO_THROW(wpf::Marshal::GetFunctionPointerForDelegate<NativeFull>(oneTooMany));
+}
+
+// Native code calls entry points from its own threads while the host makes
+// and drops other delegates of the same signature.
+TEST(EntryPoint, ConcurrentCallsWhileOtherDelegatesComeAndGo) {
+    std::atomic<int> calls{0};
+    Status counted = [&calls](LONG, LONG) { calls.fetch_add(1, std::memory_order_relaxed); };
+    const NativeStatus entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(counted);
+    constexpr int kThreads = 4;
+    constexpr int kCallsEach = 2000;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+        callers.emplace_back([entry] {
+            for (int i = 0; i < kCallsEach; ++i) {
+                entry(i, 0);
+            }
+        });
+    }
+    for (int i = 0; i < 500; ++i) {
+        Status passing = [](LONG, LONG) {};
+        wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(passing)(0, 0);
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(calls.load(), kThreads * kCallsEach);
+}
+
+TEST(HGlobalText, NarrowCopyInTheAnsiCodePage) {
+    EXPECT_EQ(wpf::Marshal::StringToHGlobalAnsi(nullptr), nullptr);
+    wpf::Marshal::FreeHGlobal(nullptr);
+
+    const wpf::unique_hglobal_ansi empty(wpf::Marshal::StringToHGlobalAnsi(L""));
+    ASSERT_NE(empty.get(), nullptr);
+    EXPECT_STREQ(empty.get(), "");
+
+    const wpf::unique_hglobal_ansi text(
+        wpf::Marshal::StringToHGlobalAnsi(L"192.168.0.5 \u00e9\u4e2d"));
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_STREQ(text.get(), "192.168.0.5 \xc3\xa9\xe4\xb8\xad");
+}
+
+}  // namespace

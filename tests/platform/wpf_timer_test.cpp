@@ -1,0 +1,258 @@
+// Timers: events on pool threads, countdown restarts, detaching, closing,
+// and a bounded number of threads for many timers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/wpf/wpf.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Polls until condition holds, for at most a generous deadline.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds deadline = 10s) {
+    const auto end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Gives handlers that are wrongly still scheduled a chance to run. Only a
+// fault can make a test fail after it; a slow machine cannot.
+void GiveStrayEventsAChance() {
+    std::this_thread::sleep_for(100ms);
+}
+
+wpf::ElapsedEventHandler Counter(std::atomic<int>& count) {
+    return [&count](wpf::Timer*, const wpf::ElapsedEventArgs&) { count.fetch_add(1); };
+}
+
+TEST(Timer, DefaultsAndIntervalLimits) {
+    wpf::Timer timer;
+    EXPECT_EQ(timer.Interval(), 100.0);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_TRUE(timer.AutoReset());
+    for (double bad : {0.0, -1.0, std::nan(""), 3e9}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(timer.SetInterval(bad), wpf::ArgumentException);
+        EXPECT_EQ(timer.Interval(), 100.0);
+    }
+    EXPECT_THROW(wpf::Timer(0.0), wpf::ArgumentException);
+}
+
+TEST(Timer, ElapsedRunsOnAPoolThreadWithTheTimerAsSender) {
+    wpf::Timer timer(5);
+    std::mutex mutex;
+    std::thread::id handlerThread;
+    wpf::Timer* sender = nullptr;
+    std::chrono::system_clock::time_point signalTime{};
+    std::atomic<int> calls{0};
+    timer.AddElapsed([&](wpf::Timer* s, const wpf::ElapsedEventArgs& e) {
+        std::lock_guard lock(mutex);
+        handlerThread = std::this_thread::get_id();
+        sender = s;
+        signalTime = e.SignalTime;
+        calls.fetch_add(1);
+    });
+    const auto started = std::chrono::system_clock::now();
+    timer.Start();
+    ASSERT_TRUE(WaitFor([&] { return calls.load() > 0; }));
+    timer.CloseAndWait();
+    std::lock_guard lock(mutex);
+    EXPECT_NE(handlerThread, std::this_thread::get_id());
+    EXPECT_EQ(sender, &timer);
+    EXPECT_GE(signalTime, started);
+}
+
+TEST(Timer, RepeatsWhileAutoResetAndFiresOncePerStartWithout) {
+    std::atomic<int> repeating{0};
+    wpf::Timer repeat(2);
+    repeat.AddElapsed(Counter(repeating));
+    repeat.Start();
+    EXPECT_TRUE(WaitFor([&] { return repeating.load() >= 3; }));
+    repeat.CloseAndWait();
+
+    std::atomic<int> once{0};
+    wpf::Timer single(2);
+    single.SetAutoReset(false);
+    single.AddElapsed(Counter(once));
+    single.Start();
+    ASSERT_TRUE(WaitFor([&] { return once.load() == 1; }));
+    EXPECT_FALSE(single.Enabled());  // disabled before the event is raised
+    GiveStrayEventsAChance();
+    EXPECT_EQ(once.load(), 1);
+
+    single.Start();
+    EXPECT_TRUE(WaitFor([&] { return once.load() == 2; }));
+    single.CloseAndWait();
+}
+
+TEST(Timer, SettingTheIntervalRestartsTheCountdown) {
+    constexpr auto kInterval = 1000ms;
+    wpf::Timer timer(static_cast<double>(kInterval.count()));
+    timer.SetAutoReset(false);
+    std::atomic<Clock::rep> firedAt{0};
+    timer.AddElapsed([&](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+        firedAt = Clock::now().time_since_epoch().count();
+    });
+    const auto started = Clock::now();
+    timer.Start();
+    std::this_thread::sleep_for(kInterval / 10);
+    const auto restarted = Clock::now();
+    timer.SetInterval(static_cast<double>(kInterval.count()));
+    if (firedAt.load() != 0) {
+        GTEST_SKIP() << "the machine was too slow to restart before the first countdown ended";
+    }
+    ASSERT_TRUE(WaitFor([&] { return firedAt.load() != 0; }));
+    const Clock::time_point fired{Clock::duration(firedAt.load())};
+    EXPECT_GE(fired - restarted, kInterval)
+        << "fired "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(fired - started).count()
+        << " ms after the start, counting from the first countdown";
+}
+
+TEST(Timer, DetachedHandlersAreNotCalledAgain) {
+    wpf::Timer timer(2);
+    std::atomic<int> detached{0};
+    std::atomic<int> kept{0};
+    std::atomic<int> twice{0};
+    const wpf::ElapsedEventHandler detachedHandler = Counter(detached);
+    const wpf::ElapsedEventHandler twiceHandler = Counter(twice);
+    timer.AddElapsed(detachedHandler);
+    timer.AddElapsed(Counter(kept));
+    timer.AddElapsed(twiceHandler);
+    timer.AddElapsed(twiceHandler);
+    timer.Start();
+    ASSERT_TRUE(WaitFor([&] { return detached.load() > 0; }));
+
+    const wpf::ElapsedEventHandler copy = detachedHandler;
+    timer.RemoveElapsed(copy);  // identity: a copy detaches the original
+    timer.RemoveElapsed(twiceHandler);
+    timer.RemoveElapsed(Counter(kept));  // a new delegate is not the attached one
+    // One more event may have started before the detach; count from after it.
+    const int keptAtDetach = kept.load();
+    ASSERT_TRUE(WaitFor([&] { return kept.load() >= keptAtDetach + 2; }));
+    const int detachedAfter = detached.load();
+    const int keptAfter = kept.load();
+    const int twiceAfter = twice.load();
+    ASSERT_TRUE(WaitFor([&] { return kept.load() >= keptAfter + 3; }));
+    timer.CloseAndWait();
+    EXPECT_EQ(detached.load(), detachedAfter);
+    // The handler attached twice is still attached once.
+    EXPECT_GE(twice.load() - twiceAfter, kept.load() - keptAfter - 1);
+    EXPECT_LE(twice.load() - twiceAfter, kept.load() - keptAfter + 1);
+}
+
+TEST(Timer, NoHandlerStartsAfterClose) {
+    wpf::Timer timer(1);
+    std::atomic<int> calls{0};
+    timer.AddElapsed(Counter(calls));
+    timer.Start();
+    ASSERT_TRUE(WaitFor([&] { return calls.load() >= 2; }));
+    timer.CloseAndWait();
+    const int atClose = calls.load();
+    EXPECT_FALSE(timer.Enabled());
+    timer.Start();  // ignored once closed
+    EXPECT_FALSE(timer.Enabled());
+    GiveStrayEventsAChance();
+    EXPECT_EQ(calls.load(), atClose);
+}
+
+TEST(Timer, HandlersMayStopCloseAndDestroyTimersWithoutDeadlock) {
+    wpf::Timer self(1);
+    auto other = std::make_unique<wpf::Timer>(1);
+    std::atomic<int> otherCalls{0};
+    other->AddElapsed(Counter(otherCalls));
+    other->Start();
+    std::mutex otherMutex;
+    std::atomic<bool> done{false};
+    self.AddElapsed([&](wpf::Timer* sender, const wpf::ElapsedEventArgs&) {
+        sender->SetInterval(5);
+        sender->Stop();
+        {
+            std::lock_guard lock(otherMutex);
+            other.reset();
+        }
+        sender->CloseAndWait();  // does not wait for this very handler
+        done = true;
+    });
+    self.Start();
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+    self.CloseAndWait();
+    std::lock_guard lock(otherMutex);
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST(Timer, DestroyingATimerWhileItsHandlerRunsIsSafe) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool release = false;
+    std::atomic<bool> returned{false};
+    auto timer = std::make_unique<wpf::Timer>(1);
+    timer->SetAutoReset(false);
+    timer->AddElapsed([&](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        returned = true;
+    });
+    timer->Start();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return entered; }));
+    }
+    timer.reset();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(WaitFor([&] { return returned.load(); }));
+}
+
+TEST(Timer, AThrowingHandlerDoesNotStopTheOthers) {
+    wpf::Timer timer(1);
+    std::atomic<int> calls{0};
+    timer.AddElapsed([](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+        throw std::runtime_error("handler failure");
+    });
+    timer.AddElapsed(Counter(calls));
+    timer.Start();
+    EXPECT_TRUE(WaitFor([&] { return calls.load() >= 2; }));
+    timer.CloseAndWait();
+}
+
+TEST(TimerPool, AHundredTimersShareAFewThreads) {
+    constexpr int kTimers = 100;
+    std::atomic<int> calls{0};
+    std::vector<std::unique_ptr<wpf::Timer>> timers;
+    for (int i = 0; i < kTimers; ++i) {
+        timers.push_back(std::make_unique<wpf::Timer>(2 + i % 5));
+        timers.back()->AddElapsed(Counter(calls));
+        timers.back()->Start();
+    }
+    EXPECT_TRUE(WaitFor([&] { return calls.load() >= 3 * kTimers; }));
+    EXPECT_LE(wpf::TimerPool::ThreadCount(), 1 + wpf::TimerPool::MaxWorkers());
+    EXPECT_LE(wpf::TimerPool::MaxWorkers(), 4U);
+    for (auto& timer : timers) {
+        timer->CloseAndWait();
+    }
+}
+
+}  // namespace
