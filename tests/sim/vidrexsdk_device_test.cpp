@@ -1,0 +1,209 @@
+// The device file decides who answers: connection and open statuses, logins
+// and what a missing or broken file gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "vidrexsdk_test_support.h"
+
+namespace vidrexsdk_test {
+namespace {
+
+using namespace vidrexsdk;
+
+TEST(VidrexSdkDevice, ConnectAndOpenStatusFollowTheDeviceFile) {
+    const ScopedDeviceFile file;
+    struct Case {
+        const char* name;
+        DeviceLogin login;
+        LONG connect;
+        LONG login40;
+        LONG open;
+    };
+    const Case cases[] = {
+        {"camera", kCamera, kConnected, kOk, kOpen},
+        {"recorder", kRecorder, kConnected, kOk, kOpen},
+        {"wrong password",
+         {1, "127.0.0.1", 8000, "operator", "guess"},
+         kConnectRefused,
+         kLoginRefused,
+         kNotOpen},
+        {"password prefix",
+         {1, "127.0.0.1", 8000, "operator", "camera-test"},
+         kConnectRefused,
+         kLoginRefused,
+         kNotOpen},
+        {"wrong user",
+         {1, "127.0.0.1", 8000, "admin", "camera-test-pw"},
+         kConnectRefused,
+         kLoginRefused,
+         kNotOpen},
+        {"unknown address",
+         {1, "127.0.0.2", 8000, "operator", "camera-test-pw"},
+         kConnectUnknown,
+         kUnknownDevice,
+         kNotOpen},
+        {"unknown port",
+         {1, "127.0.0.1", 8001, "operator", "camera-test-pw"},
+         kConnectUnknown,
+         kUnknownDevice,
+         kNotOpen},
+        {"other type",
+         {2, "127.0.0.1", 8000, "operator", "camera-test-pw"},
+         kConnectUnknown,
+         kUnknownDevice,
+         kNotOpen},
+        {"credentials of another device",
+         {1, "127.0.0.1", 8000, "viewer", "recorder-test-pw"},
+         kConnectRefused,
+         kLoginRefused,
+         kNotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unique_vidrex vidrex(GetVidrex());
+        ASSERT_TRUE(vidrex);
+        EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+        EXPECT_EQ(Configure(*vidrex.get(), c.login), c.login40);
+        EXPECT_EQ(vidrex.get()->GetConnectStatus(), c.connect);
+        EXPECT_EQ(vidrex.get()->GetOpenStatus(), c.open);
+    }
+}
+
+TEST(VidrexSdkDevice, ConnectStatusNeedsNoLogin) {
+    const ScopedDeviceFile file;
+    unique_vidrex vidrex(GetVidrex());
+    vidrex.get()->SetIPAddress(kCamera.address);
+    vidrex.get()->SetDeviceType(kCamera.type);
+    vidrex.get()->SetPort(kCamera.port);
+    vidrex.get()->SetUserName(kCamera.userName);
+    vidrex.get()->SetPassword(kCamera.password);
+    EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnected);
+    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+}
+
+TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
+    struct Case {
+        const char* name;
+        const char* contents;  // null: the variable names no file
+        const char* described;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "cannot be read"},
+        {"not json", "{devices: [", "invalid"},
+        {"no devices list", R"({"cameras": []})", "missing \"devices\""},
+        {"port as text",
+         R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": "8000",
+             "userName": "operator", "password": "camera-test-pw", "channels": []}]})",
+         "\"port\""},
+        {"recording backwards",
+         R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000,
+             "userName": "operator", "password": "camera-test-pw", "channels": [
+               {"number": 1, "recordings": [
+                 {"start": "2024-03-07 13:00:00", "end": "2024-03-07 12:00:00"}]}]}]})",
+         "ends before it starts"},
+        {"bad time",
+         R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000,
+             "userName": "operator", "password": "camera-test-pw", "channels": [
+               {"number": 1, "recordings": [
+                 {"start": "2024-03-07T13:00:00", "end": "2024-03-07 14:00:00"}]}]}]})",
+         "YYYY-MM-DD HH:MM:SS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDeviceFile file(c.contents != nullptr ? c.contents : "");
+        if (c.contents == nullptr) {
+            std::filesystem::remove(file.Path());
+        }
+        RecordingListener listener;
+        unique_vidrex vidrex(GetVidrex());
+        vidrex.get()->Op44(&listener);
+        EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
+        EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnectUnknown);
+        EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+        Event error{};
+        ASSERT_TRUE(listener.WaitFor(
+            Event::kError, [](const Event& e) { return e.first == kNoDevicesFile; }, &error));
+        EXPECT_NE(error.text.find(c.described), std::string::npos) << error.text;
+        vidrex.reset();
+    }
+}
+
+TEST(VidrexSdkDevice, RefusedLoginIsReportedWithoutThePassword) {
+    const ScopedDeviceFile file;
+    RecordingListener listener;
+    unique_vidrex vidrex(GetVidrex());
+    vidrex.get()->Op44(&listener);
+    EXPECT_EQ(Configure(*vidrex.get(), {1, "127.0.0.1", 8000, "operator", "not-the-password"}),
+              kLoginRefused);
+    Event error{};
+    ASSERT_TRUE(listener.WaitFor(
+        Event::kError, [](const Event& e) { return e.first == kLoginRefused; }, &error));
+    EXPECT_NE(error.text.find("127.0.0.1:8000"), std::string::npos) << error.text;
+    EXPECT_EQ(error.text.find("not-the-password"), std::string::npos) << error.text;
+    EXPECT_NE(error.thread, std::this_thread::get_id());
+}
+
+TEST(VidrexSdkDevice, LoginAndLogoutAreDeviceStatusEventsOnTheLibrarysThread) {
+    const ScopedDeviceFile file;
+    RecordingListener listener;
+    unique_vidrex vidrex(GetVidrex());
+    vidrex.get()->Op44(&listener);
+    ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
+    Event connected{};
+    ASSERT_TRUE(listener.WaitFor(
+        Event::kDevStatus, [](const Event& e) { return e.second == kDeviceConnected; },
+        &connected));
+    EXPECT_EQ(connected.first, 0);
+    EXPECT_NE(connected.thread, std::this_thread::get_id());
+
+    // Setting the same value again keeps the login; a new value ends it.
+    vidrex.get()->SetPort(kCamera.port);
+    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kOpen);
+    vidrex.get()->SetPort(9000);
+    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+    EXPECT_TRUE(listener.WaitFor(Event::kDevStatus,
+                                 [](const Event& e) { return e.second == kDeviceDisconnected; }));
+    vidrex.reset();
+}
+
+TEST(VidrexSdkDevice, ListenerRegisteredAfterLoginLearnsTheDeviceIsConnected) {
+    // The system logs in when it is constructed and registers its listener
+    // later.
+    const ScopedDeviceFile file;
+    RecordingListener listener;
+    unique_vidrex vidrex(GetVidrex());
+    ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
+    vidrex.get()->Op44(&listener);
+    EXPECT_TRUE(listener.WaitFor(Event::kDevStatus, [](const Event& e) {
+        return e.first == 0 && e.second == kDeviceConnected;
+    }));
+    vidrex.reset();
+}
+
+TEST(VidrexSdkDevice, ChangedFileIsReadAgain) {
+    const ScopedDeviceFile file;
+    unique_vidrex vidrex(GetVidrex());
+    ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << R"({"devices": []})";
+    EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnectUnknown);
+}
+
+TEST(VidrexSdkDevice, AdapterListHasOneSelectableAdapter) {
+    unique_vidrex vidrex(GetVidrex());
+    ASSERT_EQ(vidrex.get()->GetAdapterCount(), 1);
+    char name[255] = {};
+    EXPECT_EQ(vidrex.get()->GetAdapterName(1, name, sizeof name), kOk);
+    EXPECT_GT(std::strlen(name), 0U);
+    char tiny[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(vidrex.get()->GetAdapterName(1, tiny, sizeof tiny), kOk);
+    EXPECT_EQ(std::strlen(tiny), 3U);
+    EXPECT_EQ(vidrex.get()->GetAdapterName(2, name, sizeof name), kInvalidArgument);
+    EXPECT_EQ(vidrex.get()->SelectAdapter(1), kOk);
+    EXPECT_EQ(vidrex.get()->SelectAdapter(0), kInvalidArgument);
+}
+
+}  // namespace
+}  // namespace vidrexsdk_test

@@ -1,0 +1,183 @@
+#include "vidrexsdk_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+namespace vidrexsdk_test {
+namespace {
+
+const char* const kStandardDevices = R"({
+  "devices": [
+    {"type": 1, "address": "127.0.0.1", "port": 8000,
+     "userName": "operator", "password": "camera-test-pw", "utcOffsetSeconds": 3600,
+     "channels": [
+       {"number": 1, "recordings": [
+         {"start": "2024-03-07 13:00:00", "end": "2024-03-07 13:30:00"},
+         {"start": "2024-03-07 12:00:00", "end": "2024-03-07 12:10:00"}]},
+       {"number": 2}]},
+    {"type": 2, "address": "10.0.0.7", "port": 37777,
+     "userName": "viewer", "password": "recorder-test-pw", "utcOffsetSeconds": -5400,
+     "channels": [
+       {"number": 3, "recordings": [
+         {"start": "2024-03-07 00:00:00", "end": "2024-03-08 00:00:00"}]}]}
+  ]
+})";
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(kStandardDevices) {}
+
+ScopedDeviceFile::ScopedDeviceFile(const std::string& contents) {
+    if (const char* previous = std::getenv(vidrexsdk::kDevicesVariable)) {
+        hadPrevious_ = true;
+        previous_ = previous;
+    }
+    std::ofstream(Path(), std::ios::binary) << contents;
+    ::setenv(vidrexsdk::kDevicesVariable, Path().c_str(), 1);
+}
+
+ScopedDeviceFile::~ScopedDeviceFile() {
+    if (hadPrevious_) {
+        ::setenv(vidrexsdk::kDevicesVariable, previous_.c_str(), 1);
+    } else {
+        ::unsetenv(vidrexsdk::kDevicesVariable);
+    }
+}
+
+std::string ScopedDeviceFile::Path() const {
+    return (dir_.Path() / "devices.json").string();
+}
+
+LONG Configure(Vidrex& vidrex, const DeviceLogin& login) {
+    vidrex.SetIPAddress(login.address);
+    vidrex.SetDeviceType(login.type);
+    vidrex.SetPort(login.port);
+    vidrex.SetUserName(login.userName);
+    vidrex.SetPassword(login.password);
+    return vidrex.Op40(1);
+}
+
+void RecordingListener::Keep(Event event) {
+    {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    arrived_.notify_all();
+    if (hook) {
+        hook(event);
+    }
+}
+
+void RecordingListener::OnError(LONG error, const char* description) {
+    Keep({Event::kError, error, 0, description != nullptr ? description : "(null)",
+          std::this_thread::get_id()});
+}
+
+void RecordingListener::OnDevStatus(LONG channel, LONG status) {
+    Keep({Event::kDevStatus, channel, status, {}, std::this_thread::get_id()});
+}
+
+void RecordingListener::OnPlayStatus(LONG channel, LONG status) {
+    Keep({Event::kPlayStatus, channel, status, {}, std::this_thread::get_id()});
+}
+
+void RecordingListener::OnMP4DownloadStatus(LONG status, const char* fileName) {
+    Keep({Event::kDownloadStatus, status, 0, fileName != nullptr ? fileName : "(null)",
+          std::this_thread::get_id()});
+}
+
+std::vector<Event> RecordingListener::Events() const {
+    const std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::vector<Event> RecordingListener::EventsOf(Event::Kind kind) const {
+    std::vector<Event> found;
+    for (const Event& event : Events()) {
+        if (event.kind == kind) {
+            found.push_back(event);
+        }
+    }
+    return found;
+}
+
+std::size_t RecordingListener::Count() const {
+    const std::lock_guard lock(mutex_);
+    return events_.size();
+}
+
+bool RecordingListener::WaitFor(Event::Kind kind, const std::function<bool(const Event&)>& match,
+                                Event* found) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, kDeadline, [&] {
+        for (const Event& event : events_) {
+            if (event.kind == kind && match(event)) {
+                if (found != nullptr) {
+                    *found = event;
+                }
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+Connected::Connected(const DeviceLogin& login) : vidrex(GetVidrex()) {
+    if (!vidrex) {
+        ADD_FAILURE() << "GetVidrex gave no object";
+        return;
+    }
+    EXPECT_EQ(Configure(*vidrex.get(), login), vidrexsdk::kOk);
+    vidrex.get()->Op44(&listener);
+}
+
+Connected::~Connected() {
+    vidrex.reset();
+}
+
+std::string FrameTimeText(Vidrex& vidrex) {
+    SVIDEO_FRAMETIME frameTime;
+    vidrex.GetFrameTime(&frameTime);
+    return std::string(frameTime.text, strnlen(frameTime.text, sizeof frameTime.text));
+}
+
+LONG FrameTimeOffset(Vidrex& vidrex) {
+    SVIDEO_FRAMETIME frameTime;
+    vidrex.GetFrameTime(&frameTime);
+    return frameTime.value;
+}
+
+long long SecondsBetween(const std::string& a, const std::string& b) {
+    const auto parse = [](const std::string& text) -> long long {
+        std::tm fields{};
+        char rest = 0;
+        if (text.size() != 19 ||
+            std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &fields.tm_year, &fields.tm_mon,
+                        &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec,
+                        &rest) != 6) {
+            ADD_FAILURE() << "not a frame time text: \"" << text << "\"";
+            return 0;
+        }
+        fields.tm_year -= 1900;
+        fields.tm_mon -= 1;
+        return static_cast<long long>(::timegm(&fields));
+    };
+    return parse(b) - parse(a);
+}
+
+}  // namespace vidrexsdk_test

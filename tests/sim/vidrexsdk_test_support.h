@@ -1,0 +1,121 @@
+// Helpers of the simulated video library's tests: a device file for the
+// length of a test, a listener that keeps every event with the thread it
+// came on, and waiting with a generous deadline.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/owners.h"
+#include "sdk/vidrex.h"
+#include "support/temp_dir.h"
+#include "vidrexsdk/vidrexsdk.h"
+
+namespace vidrexsdk_test {
+
+// Long enough for a loaded machine under a sanitizer; waits end as soon as
+// their condition holds.
+inline constexpr std::chrono::seconds kDeadline{20};
+
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds deadline = kDeadline);
+
+// The devices every test uses, written to a file that VIDREX_SIM_DEVICES
+// names while the object lives (the previous value comes back afterwards).
+//  - kCamera: type 1, 127.0.0.1:8000, channels 1 and 2, UTC+1 (3600 s);
+//    channel 1 recorded 12:00:00-12:10:00 and 13:00:00-13:30:00 on
+//    2024-03-07, channel 2 nothing.
+//  - kRecorder: type 2, 10.0.0.7:37777, channel 3 recorded all of
+//    2024-03-07, UTC-01:30 (-5400 s).
+struct DeviceLogin {
+    LONG type;
+    const char* address;
+    LONG port;
+    const char* userName;
+    const char* password;
+};
+inline constexpr DeviceLogin kCamera{1, "127.0.0.1", 8000, "operator", "camera-test-pw"};
+inline constexpr DeviceLogin kRecorder{2, "10.0.0.7", 37777, "viewer", "recorder-test-pw"};
+
+class ScopedDeviceFile {
+  public:
+    // Writes the standard devices above.
+    ScopedDeviceFile();
+    // Writes `contents` as the file, as given.
+    explicit ScopedDeviceFile(const std::string& contents);
+    ~ScopedDeviceFile();
+    ScopedDeviceFile(const ScopedDeviceFile&) = delete;
+    ScopedDeviceFile& operator=(const ScopedDeviceFile&) = delete;
+
+    std::string Path() const;
+    const test_support::TempDir& Dir() const { return dir_; }
+
+  private:
+    test_support::TempDir dir_;
+    bool hadPrevious_ = false;
+    std::string previous_;
+};
+
+// Gives the Vidrex the login in the system's order, then position 40 with 1.
+LONG Configure(Vidrex& vidrex, const DeviceLogin& login);
+
+struct Event {
+    enum Kind { kError, kDevStatus, kPlayStatus, kDownloadStatus } kind;
+    LONG first;        // error code, channel, or download status
+    LONG second;       // status (0 for errors and downloads)
+    std::string text;  // description or file name
+    std::thread::id thread;
+};
+
+// Keeps every event. `hook` (set before the listener is registered) runs
+// inside each event, after it is kept, on the library's thread.
+class RecordingListener final : public IAppListener {
+  public:
+    RecordingListener() = default;
+    ~RecordingListener() override = default;
+
+    void OnError(LONG error, const char* description) override;
+    void OnDevStatus(LONG channel, LONG status) override;
+    void OnPlayStatus(LONG channel, LONG status) override;
+    void OnMP4DownloadStatus(LONG status, const char* fileName) override;
+
+    std::function<void(const Event&)> hook;
+
+    std::vector<Event> Events() const;
+    std::vector<Event> EventsOf(Event::Kind kind) const;
+    // Waits until an event of `kind` matching `match` has arrived; returns it.
+    bool WaitFor(Event::Kind kind, const std::function<bool(const Event&)>& match,
+                 Event* found = nullptr) const;
+    std::size_t Count() const;
+
+  private:
+    void Keep(Event event);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable arrived_;
+    std::vector<Event> events_;
+};
+
+// A Vidrex logged in to a device, with a listener registered at 44.
+struct Connected {
+    explicit Connected(const DeviceLogin& login = kCamera);
+    ~Connected();
+
+    RecordingListener listener;  // first: outlives the Vidrex
+    unique_vidrex vidrex;
+};
+
+// The frame time text of the Vidrex's current frame, and its offset.
+std::string FrameTimeText(Vidrex& vidrex);
+LONG FrameTimeOffset(Vidrex& vidrex);
+
+// Seconds between two frame time texts (b - a); fails the test on a text
+// that is not "YYYY-MM-DD HH:MM:SS".
+long long SecondsBetween(const std::string& a, const std::string& b);
+
+}  // namespace vidrexsdk_test
