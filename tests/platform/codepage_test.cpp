@@ -1,0 +1,162 @@
+// Code-page conversions against the Win32 contracts: sizes, buffers, flags,
+// and U+FFFD for what is not UTF-8 or not a character.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/codepage.h"
+#include "platform/win32/error.h"
+
+namespace {
+
+std::wstring ToWide(const std::string& bytes, UINT codePage = CP_ACP) {
+    const int size = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(needed), L'\0');
+    EXPECT_EQ(MultiByteToWideChar(codePage, 0, bytes.data(), size, out.data(), needed), needed);
+    return out;
+}
+
+std::string ToNarrow(const std::wstring& text, UINT codePage = CP_ACP) {
+    const int size = static_cast<int>(text.size());
+    const int needed =
+        WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(needed), '\0');
+    EXPECT_EQ(
+        WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), needed, nullptr, nullptr),
+        needed);
+    return out;
+}
+
+// One code point as this build's wchar_t units.
+std::wstring Units(char32_t c) {
+    if constexpr (sizeof(wchar_t) >= 4) {
+        return std::wstring(1, static_cast<wchar_t>(c));
+    } else {
+        if (c < 0x10000) {
+            return std::wstring(1, static_cast<wchar_t>(c));
+        }
+        const char32_t v = c - 0x10000;
+        return {static_cast<wchar_t>(0xD800 + (v >> 10)),
+                static_cast<wchar_t>(0xDC00 + (v & 0x3FF))};
+    }
+}
+
+TEST(CodePage, DecodesUtf8AndReplacesIllFormedBytes) {
+    const std::wstring fffd = Units(0xFFFD);
+    struct Row {
+        std::string bytes;
+        std::wstring expected;
+    };
+    const std::vector<Row> rows = {
+        {"abc", L"abc"},
+        {"\xC3\xA9", Units(0xE9)},
+        {"\xE2\x82\xAC", Units(0x20AC)},
+        {"\xF0\x9F\x8E\xA5", Units(0x1F3A5)},             // above U+FFFF
+        {"\xFF", fffd},                                   // never a lead byte
+        {"\x80x", fffd + L"x"},                           // stray continuation
+        {"\xC0\xAF", fffd + fffd},                        // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // encoded surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"\xE2\x82", fffd},                               // truncated at the end
+        {"\xE2\x82x", fffd + L"x"},                       // truncated before ASCII
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(ToWide(rows[i].bytes), rows[i].expected);
+        EXPECT_EQ(ToWide(rows[i].bytes, CP_UTF8), rows[i].expected);
+    }
+}
+
+TEST(CodePage, EncodesWideTextAndReplacesWhatIsNoCharacter) {
+    EXPECT_EQ(ToNarrow(L"abc"), "abc");
+    EXPECT_EQ(ToNarrow(Units(0xE9) + Units(0x1F3A5)), "\xC3\xA9\xF0\x9F\x8E\xA5");
+    const std::wstring loneSurrogate(1, static_cast<wchar_t>(0xDC00));
+    EXPECT_EQ(ToNarrow(L"a" + loneSurrogate + L"b"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+TEST(CodePage, MinusOneLengthConvertsAndCountsTheTerminator) {
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, nullptr, 0), 3);
+    wchar_t wide[3] = {L'x', L'x', L'x'};
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, wide, 3), 3);
+    EXPECT_EQ(std::wstring(wide), L"ab");
+
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"ab", -1, nullptr, 0, nullptr, nullptr), 3);
+    char narrow[3] = {'x', 'x', 'x'};
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"ab", -1, narrow, 3, nullptr, nullptr), 3);
+    EXPECT_EQ(std::string(narrow), "ab");
+}
+
+TEST(CodePage, TooSmallBufferFailsWithInsufficientBuffer) {
+    wchar_t wide[2] = {};
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 3, wide, 2), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    char narrow[3] = {};
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\u00e9\u00e9", 2, narrow, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(CodePage, StrictFlagsRefuseInvalidInput) {
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", 2, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3\xA9", 3, nullptr, 0), 2);
+
+    const std::wstring lone(1, static_cast<wchar_t>(0xD800));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone.data(), 1, nullptr, 0,
+                                  nullptr, nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+}
+
+TEST(CodePage, BadArgumentsFailWithInvalidParameter) {
+    wchar_t wide[4] = {};
+    char narrow[4] = {};
+    BOOL usedDefault = TRUE;
+    struct Row {
+        const char* name;
+        std::function<int()> call;
+    };
+    const std::vector<Row> rows = {
+        {"unknown code page", [&] { return MultiByteToWideChar(1252, 0, "a", 1, wide, 4); }},
+        {"null input", [&] { return MultiByteToWideChar(CP_ACP, 0, nullptr, 1, wide, 4); }},
+        {"zero-length input", [&] { return MultiByteToWideChar(CP_ACP, 0, "a", 0, wide, 4); }},
+        {"null output with a size",
+         [&] { return MultiByteToWideChar(CP_ACP, 0, "a", 1, nullptr, 4); }},
+        {"unknown flag", [&] { return MultiByteToWideChar(CP_ACP, 0x1, "a", 1, wide, 4); }},
+        {"wide: null input",
+         [&] { return WideCharToMultiByte(CP_ACP, 0, nullptr, 1, narrow, 4, nullptr, nullptr); }},
+        {"wide: default char for UTF-8",
+         [&] {
+             return WideCharToMultiByte(CP_UTF8, 0, L"a", 1, narrow, 4, nullptr, &usedDefault);
+         }},
+        {"wide: negative output size",
+         [&] { return WideCharToMultiByte(CP_ACP, 0, L"a", 1, narrow, -2, nullptr, nullptr); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(row.call(), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+}
+
+TEST(CodePage, AnsiReportsWhetherItReplacedSomething) {
+    char narrow[8] = {};
+    BOOL usedDefault = TRUE;
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"ok", 2, narrow, 8, nullptr, &usedDefault), 2);
+    EXPECT_EQ(usedDefault, FALSE);
+    const std::wstring lone(1, static_cast<wchar_t>(0xDFFF));
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, lone.data(), 1, narrow, 8, nullptr, &usedDefault), 3);
+    EXPECT_EQ(usedDefault, TRUE);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The Win32 file functions on POSIX files, checked the way Win32's own
+// conformance tests check them: SetLastError(0xdeadbeef) first, so that a
+// reported error is proven to come from the call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/win32/drive.h"
+#include "platform/win32/error.h"
+#include "platform/win32/file.h"
+#include "support/drive_c.h"
+#include "support/log_reader.h"
+
+namespace {
+
+using test_support::ReadBytes;
+using test_support::ScopedDriveC;
+
+std::string Text(const std::filesystem::path& file) {
+    const std::vector<unsigned char> bytes = ReadBytes(file);
+    return {bytes.begin(), bytes.end()};
+}
+
+HANDLE Open(const wchar_t* name, DWORD access, DWORD share, DWORD disposition) {
+    return CreateFileW(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void Put(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    ASSERT_EQ(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr),
+              TRUE);
+    ASSERT_EQ(written, text.size());
+}
+
+class Win32File : public ::testing::Test {
+  protected:
+    ScopedDriveC drive_{ScopedDriveC::LogFolder::Omit};
+    std::filesystem::path Posix(const std::string& name) const { return drive_.Root() / name; }
+};
+
+TEST(DriveMapping, MapsDriveLettersOntoTheirRoots) {
+    const std::string before = win32_standin::GetDriveRoot(L'C');
+    win32_standin::SetDriveRoot(L'C', "/srv/c/");
+    struct Row {
+        std::wstring windows;
+        std::string posix;
+    };
+    const std::vector<Row> rows = {
+        {L"C:\\Temp\\Logs\\a.log", "/srv/c/Temp/Logs/a.log"},
+        {L"c:/Temp/a.log", "/srv/c/Temp/a.log"},
+        {L"C:\\\\double", "/srv/c/double"},
+        {L"C:", "/srv/c"},
+        {L"D:\\x\\y", "/x/y"},                         // any other drive: the default root
+        {L"relative\\name.txt", "relative/name.txt"},  // no drive: only the slashes change
+        {L"C:\\caf\u00e9", "/srv/c/caf\xC3\xA9"},      // UTF-8 on this side
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(win32_standin::ToPosixPath(rows[i].windows), rows[i].posix);
+    }
+    win32_standin::SetDriveRoot(L'c', "");
+    EXPECT_EQ(win32_standin::GetDriveRoot(L'C'), "/");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\a"), "/a");
+    win32_standin::SetDriveRoot(L'C', before);
+}
+
+TEST_F(Win32File, OpenAlwaysCreatesThenKeepsAndReportsAnExistingFile) {
+    SetLastError(0xdeadbeef);
+    HANDLE file = Open(L"C:\\a.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    Put(file, "first");
+    EXPECT_EQ(CloseHandle(file), TRUE);
+
+    SetLastError(0xdeadbeef);
+    file = Open(L"C:\\a.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), 5U);
+    Put(file, "+second");
+    EXPECT_EQ(FlushFileBuffers(file), TRUE);
+    EXPECT_EQ(CloseHandle(file), TRUE);
+    EXPECT_EQ(Text(Posix("a.txt")), "first+second");
+}
+
+TEST_F(Win32File, ShareModeZeroKeepsEveryOtherHandleOut) {
+    const HANDLE held = Open(L"C:\\held.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const DWORD shares[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    for (const DWORD share : shares) {
+        SCOPED_TRACE("share " + std::to_string(share));
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(Open(L"C:\\held.txt", GENERIC_READ, share, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    }
+    ASSERT_EQ(CloseHandle(held), TRUE);
+    const HANDLE again = Open(L"C:\\held.txt", GENERIC_WRITE, 0, OPEN_EXISTING);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+}
+
+TEST_F(Win32File, SharedHandlesCoexistButKeepAnExclusiveOneOut) {
+    const DWORD both = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE first = Open(L"C:\\s.txt", GENERIC_WRITE, both, OPEN_ALWAYS);
+    const HANDLE second = Open(L"C:\\s.txt", GENERIC_READ, both, OPEN_EXISTING);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(Open(L"C:\\s.txt", GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
+TEST_F(Win32File, HeldFileIsNotTruncatedByARefusedCreateAlways) {
+    const HANDLE held = Open(L"C:\\keep.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Put(held, "content");
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(Open(L"C:\\keep.txt", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(Text(Posix("keep.txt")), "content");
+    CloseHandle(held);
+
+    const HANDLE recreated = Open(L"C:\\keep.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(recreated, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(recreated);
+    EXPECT_EQ(Text(Posix("keep.txt")), "");
+}
+
+TEST_F(Win32File, OpenFailuresReportTheirWin32Codes) {
+    std::ofstream(Posix("exists.txt")) << "x";
+    std::filesystem::create_directory(Posix("folder"));
+    struct Row {
+        const wchar_t* name;
+        DWORD access;
+        DWORD disposition;
+        DWORD error;
+    };
+    const std::vector<Row> rows = {
+        {L"C:\\missing\\deeper\\f.log", GENERIC_WRITE, OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {L"C:\\missing\\f.log", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {L"C:\\absent.txt", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {L"C:\\exists.txt", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {L"C:\\folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {L"C:\\folder", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+        {L"C:\\exists.txt", GENERIC_READ, TRUNCATE_EXISTING, ERROR_INVALID_PARAMETER},
+        {L"C:\\exists.txt", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
+        {L"", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(Open(rows[i].name, rows[i].access, 0, rows[i].disposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), rows[i].error);
+    }
+    // Folders are never made on the way.
+    EXPECT_FALSE(std::filesystem::exists(Posix("missing")));
+}
+
+TEST_F(Win32File, SetFilePointerMovesBy64BitDistancesAndRefusesNegativePositions) {
+    const HANDLE file = Open(L"C:\\p.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    Put(file, "0123456789");
+    EXPECT_EQ(SetFilePointer(file, 2, nullptr, FILE_BEGIN), 2U);
+    EXPECT_EQ(SetFilePointer(file, 3, nullptr, FILE_CURRENT), 5U);
+    EXPECT_EQ(SetFilePointer(file, -4, nullptr, FILE_END), 6U);
+    char buffer[8] = {};
+    DWORD read = 0;
+    ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, &read, nullptr), TRUE);
+    EXPECT_EQ(std::string(buffer, read), "6789");
+
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetFilePointer(file, -11, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 10U);  // did not move
+
+    LONG high = 1;  // 4 GiB: low part 0, high part 1
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_BEGIN), 0U);
+    EXPECT_EQ(high, 1);
+    high = 0;
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetFilePointer(file, -1, &high, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);  // 0xFFFFFFFF is a real position here
+    CloseHandle(file);
+}
+
+TEST_F(Win32File, AccessIsCheckedPerHandle) {
+    std::ofstream(Posix("r.txt")) << "x";
+    const HANDLE reader = Open(L"C:\\r.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DWORD written = 7;
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(WriteFile(reader, "y", 1, &written, nullptr), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(written, 0U);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(FlushFileBuffers(reader), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    CloseHandle(reader);
+    EXPECT_EQ(Text(Posix("r.txt")), "x");
+}
+
+TEST_F(Win32File, BadAndStaleHandlesFailWithInvalidHandle) {
+    const HANDLE file = Open(L"C:\\h.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(CloseHandle(file), TRUE);
+    const HANDLE bad[] = {file, nullptr, INVALID_HANDLE_VALUE};
+    for (const HANDLE handle : bad) {
+        SCOPED_TRACE(testing::Message() << "handle " << handle);
+        DWORD count = 0;
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(CloseHandle(handle), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(WriteFile(handle, "x", 1, &count, nullptr), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(SetFilePointer(handle, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(FlushFileBuffers(handle), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+}
+
+TEST_F(Win32File, GetFileAttributesTellsFilesFromFolders) {
+    std::ofstream(Posix("f.txt")) << "x";
+    EXPECT_EQ(GetFileAttributesW(L"C:\\f.txt"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\"), FILE_ATTRIBUTE_DIRECTORY);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\nope.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\nope\\f.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(Win32File, AnsiNamesAreUtf8) {
+    const HANDLE file =
+        CreateFileA("C:\\caf\xC3\xA9.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::exists(Posix("caf\xC3\xA9.txt")));
+}
+
+}  // namespace
