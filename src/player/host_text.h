@@ -1,32 +1,35 @@
 // The control's narrow copies of the host's texts, in global memory from
 // Marshal::StringToHGlobalAnsi, each with one owner.
+//
+// Threads: any; the count of live copies is shared by all controls.
 #pragma once
 
-#include <cstring>
+#include <cstddef>
 
 #include "platform/unique_any.h"
-#include "platform/wpf/marshal.h"
 
 namespace TarvelMediaControl {
 
-// Overwrites a secret's bytes before its memory goes back, through volatile
-// stores that the compiler may not drop as dead.
-inline void WipeAndFreeHGlobal(char* text) {
-    volatile char* bytes = text;
-    for (std::size_t i = 0, n = std::strlen(text); i < n; ++i) {
-        bytes[i] = '\0';
-    }
-    wpf::Marshal::FreeHGlobal(text);
-}
+namespace host_text_detail {
+void FreeText(char* text);
+// Overwrites the text before its memory goes back: for secrets.
+void WipeAndFreeText(char* text);
+char* CopyText(const wchar_t* text);
+}  // namespace host_text_detail
 
-using HostText = wpf::unique_hglobal_ansi;
+using HostText = unique_any<char*, &host_text_detail::FreeText>;
 // For the password: wiped, then released.
-using SecretHostText = unique_any<char*, &WipeAndFreeHGlobal>;
+using SecretHostText = unique_any<char*, &host_text_detail::WipeAndFreeText>;
 
-// A narrow copy of a host text; a null text gives an empty owner.
+// A narrow copy of a host text in CP_ACP; a null text gives an empty owner.
 template <typename Owner = HostText>
 Owner NarrowCopy(const wchar_t* text) {
-    return Owner(wpf::Marshal::StringToHGlobalAnsi(text));
+    return Owner(host_text_detail::CopyText(text));
 }
+
+// Narrow copies made and not yet released, in the whole process (a
+// diagnostic: a control holds three, four for archive playback, until its
+// window is destroyed).
+std::size_t LiveHostTexts();
 
 }  // namespace TarvelMediaControl

@@ -22,6 +22,10 @@ wpf::HandleRef TarvelMediaPlayer::BuildWindowCore(wpf::HandleRef hwndParent) {
         if (!_Playback) {
             return;  // closed already: a window is built once in a control's life
         }
+        // Another control's teardown may have unregistered the class since
+        // this one was constructed; registering again is a quiet no-op
+        // while it exists.
+        Initialize();
         player = CreateWindowExA(0, kPlaybackClassNameA, "", kPlayerWindowStyle, 0, 0, 0, 0,
                                  hwndParent.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
         // The session calls these entry points until it is freed.
@@ -75,6 +79,11 @@ void TarvelMediaPlayer::StartTimers() {
 
 void TarvelMediaPlayer::StopTimers() {
     if (detectMouseWheelTimer) {
+        // A burst still running would otherwise never end: nothing else
+        // clears the flag that pauses erasing in every player window.
+        if (detectMouseWheelTimer->Enabled()) {
+            isRedrawBg = false;
+        }
         detectMouseWheelTimer->RemoveElapsed(OnMouseWheelTimedEvent);
         detectMouseWheelTimer->SetEnabled(false);
         detectMouseWheelTimer->Close();

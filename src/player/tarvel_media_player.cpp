@@ -2,9 +2,11 @@
 // and the device probe of the player control.
 #include "player/tarvel_media_player.h"
 
+#include "platform/wpf/marshal.h"
 #include "playback/playback_control_app.h"
 #include "player/playback_class.h"
 #include "player/poll_gate.h"
+#include "player/window_step_guard.h"
 
 namespace TarvelMediaControl {
 
@@ -42,16 +44,23 @@ void TarvelMediaPlayer::Dispose(bool disposing) {
     if (!disposing) {
         return;
     }
-    // The base destroys only a window it hosts. A control whose window was
-    // never built (or whose build failed) still holds a session, its texts,
-    // perhaps timers and an unhosted window: release them too.
-    CloseSession();
-    ReleaseTexts();
-    if (player != nullptr) {
-        DestroyWindow(player);
-        player = nullptr;
-        UnregisterPlaybackClass();
-    }
+    // The base destroys only a window it hosts, through DestroyWindowCore.
+    // A control whose window was never built, or whose build or teardown
+    // failed part way, may still hold a session, texts, timers or a window
+    // the base does not know: release them too.
+    // Guarded like DestroyWindowCore: this runs from the destructor too.
+    GuardWindowStep(L"Dispose", [this] {
+        const bool leftOver = _Playback != nullptr || player != nullptr;
+        CloseSession();
+        ReleaseTexts();
+        if (player != nullptr) {
+            DestroyWindow(player);
+            player = nullptr;
+        }
+        if (leftOver) {
+            UnregisterPlaybackClass();
+        }
+    });
 }
 
 void TarvelMediaPlayer::SetDelegate(PlaybackStatus playStatus, PlaybackStatus deviceStatus,

@@ -1,0 +1,132 @@
+// Player controls against the recording fake library and the stand-in
+// windows, with the log on a drive C of the test's own: a parent window to place them in, helpers
+// to build and dispose them, and a poll for conditions that other threads make true.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/expect_calls.h"
+#include "fakes/recorder.h"
+#include "platform/win32/window.h"
+#include "player/playback_class.h"
+#include "player/tarvel_media_player.h"
+#include "support/drive_c.h"
+
+namespace player_test {
+
+using TarvelMediaControl::TarvelMediaPlayer;
+
+// Opens the protected steps of the host base to the tests.
+class TestPlayer : public TarvelMediaPlayer {
+  public:
+    using TarvelMediaPlayer::BuildWindowCore;
+    using TarvelMediaPlayer::DestroyWindowCore;
+    using TarvelMediaPlayer::TarvelMediaPlayer;
+};
+
+// Polls until `condition` holds or `timeout` has passed; the result says
+// which. For conditions that other threads make true: no fixed sleeps.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+inline bool ClassRegistered() {
+    WNDCLASSW info = {};
+    return GetClassInfoW(GetModuleHandleW(nullptr), L"PlaybackClass", &info) != FALSE;
+}
+
+class PlayerFixture : public ::testing::Test {
+  protected:
+    static constexpr LONG kChannel = 3;
+
+    void SetUp() override {
+        fakes::Recorder::Get().Reset();
+        // A wheel timer of an earlier test may still be due.
+        ASSERT_TRUE(WaitUntil([] { return !TarvelMediaControl::isRedrawBg.load(); }));
+        WNDCLASSW parentClass = {};
+        parentClass.lpfnWndProc = &DefWindowProcW;
+        parentClass.hInstance = GetModuleHandleW(nullptr);
+        parentClass.lpszClassName = L"PlayerTestParent";
+        RegisterClassW(&parentClass);  // once per process is enough
+        parent_ =
+            CreateWindowExW(0, L"PlayerTestParent", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                            640, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(parent_, nullptr);
+    }
+
+    void TearDown() override {
+        for (auto& player : players_) {
+            player->Dispose();
+        }
+        players_.clear();
+        DestroyWindow(parent_);
+        EXPECT_FALSE(ClassRegistered()) << "a control left the window class registered";
+    }
+
+    TestPlayer& MakeLive(LONG channel = kChannel) {
+        players_.push_back(std::make_unique<TestPlayer>(2, L"192.168.1.20", 554, L"admin",
+                                                        L"s3cret!", channel, nullptr, true, true));
+        return *players_.back();
+    }
+    TestPlayer& MakeArchive(const wchar_t* targetDate = L"2024-03-07 13:05:09") {
+        players_.push_back(std::make_unique<TestPlayer>(
+            2, L"192.168.1.20", 554, L"admin", L"s3cret!", kChannel, targetDate, false, false));
+        return *players_.back();
+    }
+    // Builds the window under the parent; the control is placed as a host
+    // would place it.
+    HWND Build(TestPlayer& player) { return player.BuildWindow(parent_); }
+
+    // Disposes and destroys one control made by MakeLive/MakeArchive.
+    void Drop(TestPlayer& player) {
+        player.Dispose();
+        std::erase_if(players_, [&player](const auto& p) { return p.get() == &player; });
+    }
+
+    static std::vector<std::string> VidrexLines(int object = 1) {
+        return fakes::Recorder::Get().Lines(fakes::Kind::Vidrex, object);
+    }
+    // The lines of one operation, in order.
+    static std::vector<std::string> LinesOf(const std::string& op, int object = 1) {
+        std::vector<std::string> lines;
+        for (const std::string& line : VidrexLines(object)) {
+            if (line.rfind(op + "(", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    // The lines after the last one that starts with `op`.
+    static std::vector<std::string> LinesAfter(const std::string& op, int object = 1) {
+        const std::vector<std::string> lines = VidrexLines(object);
+        for (std::size_t i = lines.size(); i-- > 0;) {
+            if (lines[i].rfind(op + "(", 0) == 0) {
+                return {lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end()};
+            }
+        }
+        return {};
+    }
+
+    // Declared first: the log stays on the test's own drive C until every
+    // control is gone.
+    test_support::ScopedDriveC drive_;
+    HWND parent_ = nullptr;
+    std::vector<std::unique_ptr<TestPlayer>> players_;
+};
+
+}  // namespace player_test

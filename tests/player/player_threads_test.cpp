@@ -1,0 +1,147 @@
+// The poll timer's thread: frame-time reports, and its meeting with the
+// teardown of the control; many controls on one bounded pool.
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "platform/wpf/timer.h"
+#include "player_fixture.h"
+
+namespace player_test {
+namespace {
+
+using fakes::Kind;
+using fakes::Recorder;
+
+using PlayerThreadsTest = PlayerFixture;
+
+const TarvelMediaPlayer::PlaybackStatus kNoStatus = [](LONG, LONG) {};
+const TarvelMediaPlayer::ErrorStatus kNoError = [](LONG, const wchar_t*) {};
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    const auto found = std::find(lines.begin(), lines.end(), line);
+    return found == lines.end() ? -1 : found - lines.begin();
+}
+
+TEST_F(PlayerThreadsTest, FrameTimeArrivesOnAPoolThreadWhilePlaying) {
+    struct Frame {
+        std::thread::id thread;
+        LONG timeZone;
+        std::wstring text;
+    };
+    struct Frames {
+        std::mutex mutex;
+        std::vector<Frame> received;
+        std::size_t Count() {
+            std::lock_guard lock(mutex);
+            return received.size();
+        }
+    };
+    const auto frames = std::make_shared<Frames>();
+    Recorder::Get().SetResult("GetPlayState", 2);
+    Recorder::Get().SetFrameTime("2024-03-07 13:05:09", 3600);
+
+    TestPlayer& player = MakeLive();
+    player.SetDelegate(
+        kNoStatus, kNoStatus,
+        [frames](LONG timeZone, const wchar_t* text) {
+            std::lock_guard lock(frames->mutex);
+            frames->received.push_back(
+                {std::this_thread::get_id(), timeZone, text ? text : L"(null)"});
+        },
+        kNoError);
+    ASSERT_NE(Build(player), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frames->Count() >= 2; }, std::chrono::seconds(20)));
+    Drop(player);
+
+    std::lock_guard lock(frames->mutex);
+    for (const Frame& frame : frames->received) {
+        EXPECT_NE(frame.thread, std::this_thread::get_id());
+        EXPECT_EQ(frame.timeZone, 60);
+        EXPECT_EQ(frame.text, L"2024-03-07 13:05:09");
+    }
+}
+
+// A tick that is inside the session when the window goes away: the
+// teardown must wait for it, or the tick goes on with the library object
+// that the close deleted.
+TEST_F(PlayerThreadsTest, APollRunningDuringTeardownFinishesBeforeTheSessionCloses) {
+    struct Rendezvous {
+        std::atomic<bool> first{true};
+        std::promise<void> tickInside;
+    };
+    const auto meet = std::make_shared<Rendezvous>();
+    Recorder::Get().SetResult("GetPlayState", 2);
+    Recorder::Get().OnCall("GetPlayState", [meet] {
+        if (!meet->first.exchange(false)) {
+            return;
+        }
+        meet->tickInside.set_value();
+        // Hold the tick until the close has deleted the object, or long
+        // enough for the teardown to have started waiting for this tick.
+        WaitUntil([] { return Recorder::Get().Count("DeleteVidrex") > 0; },
+                  std::chrono::seconds(1));
+    });
+    TestPlayer& player = MakeLive();
+    ASSERT_NE(Build(player), nullptr);
+    ASSERT_EQ(meet->tickInside.get_future().wait_for(std::chrono::seconds(20)),
+              std::future_status::ready);
+
+    Drop(player);
+    const std::vector<std::string> lines = VidrexLines();
+    const std::ptrdiff_t frameRead = IndexOf(lines, "GetFrameTime(ptr)");
+    const std::ptrdiff_t deleted = IndexOf(lines, "DeleteVidrex()");
+    ASSERT_NE(deleted, -1);
+    EXPECT_NE(frameRead, -1) << "the running tick finished its poll";
+    EXPECT_LT(frameRead, deleted);
+    EXPECT_EQ(lines.back(), "DeleteVidrex()") << "nothing after the close";
+}
+
+// A host that disposes the control from its frame-time callback: the
+// teardown runs on the tick's own thread and must not wait for itself.
+TEST_F(PlayerThreadsTest, DisposingFromTheFrameCallbackDoesNotWaitForItself) {
+    struct Outcome {
+        std::atomic<bool> first{true};
+        std::promise<void> disposed;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    Recorder::Get().SetResult("GetPlayState", 2);
+    TestPlayer& player = MakeLive();
+    TestPlayer* const target = &player;
+    player.SetDelegate(
+        kNoStatus, kNoStatus,
+        [outcome, target](LONG, const wchar_t*) {
+            if (outcome->first.exchange(false)) {
+                target->Dispose();
+                outcome->disposed.set_value();
+            }
+        },
+        kNoError);
+    const HWND window = Build(player);
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_EQ(outcome->disposed.get_future().wait_for(std::chrono::seconds(20)),
+              std::future_status::ready)
+        << "the teardown inside the tick did not return";
+    // The session goes once the tick has returned from it.
+    EXPECT_TRUE(WaitUntil([] { return Recorder::Get().Live(Kind::Vidrex) == 0; }));
+    EXPECT_EQ(Recorder::Get().Count("DeleteVidrex"), 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(player.GetPlayStatus(), -1);
+}
+
+TEST_F(PlayerThreadsTest, AHundredPlayersShareABoundedTimerPool) {
+    constexpr int kPlayers = 100;
+    for (int i = 0; i < kPlayers; ++i) {
+        ASSERT_NE(Build(MakeLive(i)), nullptr) << "player " << i;
+    }
+    // Every player's poll has run at least about once.
+    ASSERT_TRUE(WaitUntil([] { return Recorder::Get().Count("GetPlayState") >= kPlayers; },
+                          std::chrono::seconds(30)));
+    EXPECT_LE(wpf::TimerPool::ThreadCount(), wpf::TimerPool::MaxWorkers() + 1);
+    EXPECT_LT(wpf::TimerPool::ThreadCount(), static_cast<std::size_t>(kPlayers));
+}
+
+}  // namespace
+}  // namespace player_test
