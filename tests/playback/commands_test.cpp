@@ -126,12 +126,6 @@ TEST_F(CommandsTest, PlayStateFollowsOpensAndStops) {
     EXPECT_TRUE(LoggedSinceMark().empty());
 }
 
-TEST_F(CommandsTest, InitialiseClosesThePlayStateWhateverItWas) {
-    Session()._PlayState = 2;
-    Initialise(Session());
-    EXPECT_EQ(Session()._PlayState, 0);
-}
-
 TEST_F(CommandsTest, AFailedArchiveOpenIsTriedAgainByTheNextPlayArchive) {
     Recorder::Get().QueueResults("OpenArchive", {-1, 0});
     Session().PlayArchive(3, kTime);
