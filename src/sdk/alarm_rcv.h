@@ -8,13 +8,13 @@
 #include "sdk/export.h"
 
 class IAlarmRcvListener {
-public:
+  public:
     /* 0 */ virtual void OnAlarmRcv(const char* timeDate, const char* ipaddr, LONG channel,
                                     LONG alarmType, const char* messageID, const char* messageText,
                                     const char* information) = 0;
     /* 1 */ virtual void OnError(LONG errorCode, const char* description) = 0;
 
-protected:
+  protected:
     IAlarmRcvListener() = default;
     ~IAlarmRcvListener() = default;
     IAlarmRcvListener(const IAlarmRcvListener&) = default;
@@ -22,15 +22,17 @@ protected:
 };
 
 class IAlarmRcv {
-public:
+  public:
     /* 0 */ virtual LONG SetPortNo(LONG portNo) = 0;
     /* 1 */ virtual LONG Reserved001() { return 0; }
     /* 2 */ virtual LONG SetListener(IAlarmRcvListener* listener) = 0;
     /* 3 */ virtual LONG InitListener(IAlarmRcvListener* listener) = 0;
 
-protected:
+  protected:
     IAlarmRcv() = default;
     ~IAlarmRcv() = default;
+
+  public:
     IAlarmRcv(const IAlarmRcv&) = delete;
     IAlarmRcv& operator=(const IAlarmRcv&) = delete;
 };

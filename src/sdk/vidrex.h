@@ -15,7 +15,7 @@
 class VidrexPicture;
 
 class Vidrex {
-public:
+  public:
     /*   0 */ virtual LONG Reserved000() { return 0; }
     /*   1 */ virtual LONG GetConnectStatus() = 0;
     /*   2 */ virtual LONG Reserved002() { return 0; }
@@ -89,10 +89,10 @@ public:
     /*  70 */ virtual void GetFrameTime(SVIDEO_FRAMETIME* frameTime) = 0;
     /*  71 */ virtual LONG OpenLive(LONG channel, LONG& out, LONG flag, IAppCallBack* callBack) = 0;
     /*  72 */ virtual LONG OpenArchive(LONG channel, const char* time, LONG& out, LONG flag,
-                            IAppCallBack* callBack) = 0;
+                                       IAppCallBack* callBack) = 0;
     /*  73 */ virtual LONG Reserved073() { return 0; }
     /*  74 */ virtual LONG PlayControl(LONG command, LONG parameter, LONG& out, LONG flag,
-                            IAppCallBack* callBack) = 0;
+                                       IAppCallBack* callBack) = 0;
     /*  75 */ virtual LONG Reserved075() { return 0; }
     /*  76 */ virtual LONG GetPlayState() = 0;
     /*  77 */ virtual LONG Reserved077() { return 0; }
@@ -352,9 +352,9 @@ public:
     /* 331 */ virtual LONG Reserved331() { return 0; }
     /* 332 */ virtual LONG Reserved332() { return 0; }
     /* 333 */ virtual LONG Reserved333() { return 0; }
-    /* 334 */ virtual LONG MP4Download(LONG channel, LONG start, const char* startTime, LONG startIsDst,
-                            const char* endTime, LONG endIsDst, VIDEO_FORMAT format,
-                            const char* fileName) = 0;
+    /* 334 */ virtual LONG MP4Download(LONG channel, LONG start, const char* startTime,
+                                       LONG startIsDst, const char* endTime, LONG endIsDst,
+                                       VIDEO_FORMAT format, const char* fileName) = 0;
     /* 335 */ virtual LONG Reserved335() { return 0; }
     /* 336 */ virtual LONG Reserved336() { return 0; }
     /* 337 */ virtual LONG Reserved337() { return 0; }
@@ -388,15 +388,17 @@ public:
     /* 365 */ virtual LONG Reserved365() { return 0; }
     /* 366 */ virtual LONG Op366(void* value) = 0;
 
-protected:
+  protected:
     Vidrex() = default;
     ~Vidrex() = default;
+
+  public:
     Vidrex(const Vidrex&) = delete;
     Vidrex& operator=(const Vidrex&) = delete;
 };
 
 class VidrexPicture {
-public:
+  public:
     /* 0 */ virtual LONG Reserved000() { return 0; }
     /* 1 */ virtual LONG Reserved001() { return 0; }
     /* 2 */ virtual LONG Reserved002() { return 0; }
@@ -405,9 +407,11 @@ public:
     /* 5 */ virtual LONG Reserved005() { return 0; }
     /* 6 */ virtual LONG SaveJpeg(const char* fileName) = 0;
 
-protected:
+  protected:
     VidrexPicture() = default;
     ~VidrexPicture() = default;
+
+  public:
     VidrexPicture(const VidrexPicture&) = delete;
     VidrexPicture& operator=(const VidrexPicture&) = delete;
 };
