@@ -1,0 +1,222 @@
+// The daily log, read back as bytes from a drive C of the test's own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "log/utilities.h"
+#include "platform/win32/file.h"
+#include "support/drive_c.h"
+#include "support/log_reader.h"
+
+namespace {
+
+using test_support::DecodeUtf16Le;
+using test_support::kLogSeparator;
+using test_support::LogFileName;
+using test_support::ScopedDriveC;
+using test_support::SplitLines;
+
+// ASCII text as UTF-16LE bytes.
+std::vector<unsigned char> AsciiUtf16Le(const std::string& text) {
+    std::vector<unsigned char> bytes;
+    for (const char c : text) {
+        bytes.push_back(static_cast<unsigned char>(c));
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> Slice(const std::vector<unsigned char>& bytes, std::size_t from,
+                                 std::size_t count) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+
+class WriteExceptionTest : public ::testing::Test {
+  protected:
+    ScopedDriveC drive_;
+};
+
+TEST_F(WriteExceptionTest, OneEntryIsFourLinesOfUtf16LeWithoutByteOrderMark) {
+    Utilities::WriteException(L"0123456789", L"Meth5");
+
+    const std::vector<unsigned char> bytes = drive_.Log().TodaysBytes();
+    ASSERT_EQ(bytes.size(), 396U);  // 140 + 48 + 68 + 140
+    EXPECT_EQ(bytes[0], 0x3D);
+    EXPECT_EQ(bytes[1], 0x00);
+    const std::vector<unsigned char> separator = AsciiUtf16Le(std::string(68, '=') + "\r\n");
+    EXPECT_EQ(Slice(bytes, 0, 140), separator);
+    EXPECT_EQ(Slice(bytes, 188, 68), AsciiUtf16Le("0123456789. Method name: [Meth5]\r\n"));
+    EXPECT_EQ(Slice(bytes, 256, 140), separator);
+
+    const std::vector<std::wstring> lines = SplitLines(DecodeUtf16Le(bytes));
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_TRUE(
+        std::regex_match(lines[1], std::wregex(L"(0[1-9]|1[0-2])/[0-3][0-9]/20[0-9]{2} "
+                                               L"(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] (AM|PM)")))
+        << std::string(lines[1].begin(), lines[1].end());
+}
+
+TEST_F(WriteExceptionTest, TwoEntriesAppendToEightLinesWithTwoSeparatorsBetween) {
+    Utilities::WriteException(L"first", L"A");
+    Utilities::WriteException(L"second", L"B");
+
+    const std::vector<std::wstring> lines = SplitLines(DecodeUtf16Le(drive_.Log().TodaysBytes()));
+    ASSERT_EQ(lines.size(), 8U);
+    EXPECT_EQ(lines[3], kLogSeparator);
+    EXPECT_EQ(lines[4], kLogSeparator);
+    EXPECT_EQ(lines[2], L"first. Method name: [A]");
+    EXPECT_EQ(lines[6], L"second. Method name: [B]");
+}
+
+TEST_F(WriteExceptionTest, MessageAndMethodAreWrittenUnchanged) {
+    struct Row {
+        std::wstring message;
+        std::wstring method;
+        std::wstring line;
+    };
+    const std::vector<Row> rows = {
+        {L"", L"OnError", L". Method name: [OnError]"},
+        {L"100%s %d %%", L"%s", L"100%s %d %%. Method name: [%s]"},
+        {L"two\r\nlines\nand a lone LF", L"M", L"two\r\nlines\nand a lone LF. Method name: [M]"},
+    };
+    for (const Row& row : rows) {
+        Utilities::WriteException(row.message, row.method);
+    }
+    const test_support::ParsedLog log = drive_.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    ASSERT_EQ(log.entries.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(log.entries[i].messageLine, rows[i].line);
+    }
+}
+
+TEST_F(WriteExceptionTest, CharactersAboveTheBasicPlaneBecomeSurrogatePairs) {
+    std::wstring message;
+    if constexpr (sizeof(wchar_t) >= 4) {
+        message.push_back(static_cast<wchar_t>(0x1F3A5));
+    } else {
+        message = {static_cast<wchar_t>(0xD83C), static_cast<wchar_t>(0xDFA5)};
+    }
+    Utilities::WriteException(message, L"M");
+
+    const std::vector<unsigned char> bytes = drive_.Log().TodaysBytes();
+    ASSERT_EQ(bytes.size(), 140U + 48U + 2U * (2U + 19U + 1U) + 140U);
+    EXPECT_EQ(Slice(bytes, 188, 4), (std::vector<unsigned char>{0x3C, 0xD8, 0xA5, 0xDF}));
+}
+
+TEST(WriteExceptionWithoutFolder, ReturnsAndCreatesNothing) {
+    const ScopedDriveC drive(ScopedDriveC::LogFolder::Omit);
+    Utilities::WriteException(L"lost", L"Method");
+    EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));
+}
+
+TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherHandleHoldsTheFile) {
+    const std::wstring path = L"C:\\Temp\\Logs\\Nuvalo\\" +
+                              std::filesystem::path(LogFileName(std::time(nullptr))).wstring();
+    const HANDLE held =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Utilities::WriteException(L"dropped", L"M");
+    CloseHandle(held);
+    Utilities::WriteException(L"kept", L"M");
+
+    const std::vector<test_support::LogEntry> entries = drive_.Log().Entries();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0].message, L"kept");
+}
+
+// A child process holds the day's file exclusively until the parent says
+// so: the parent's entry must be dropped and its call must return while the
+// child still holds the file.
+TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherProcessHoldsTheFile) {
+    const std::string day = LogFileName(std::time(nullptr));
+    const std::filesystem::path file = drive_.LogFolderPath() / day;
+    int ready[2] = {-1, -1};
+    int release[2] = {-1, -1};
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);  // never outlive a parent that failed to release us
+        const HANDLE held =
+            CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        const char status = held != INVALID_HANDLE_VALUE ? 'y' : 'n';
+        (void)!write(ready[1], &status, 1);
+        char go = 0;
+        (void)!read(release[0], &go, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char status = 0;
+    ASSERT_EQ(read(ready[0], &status, 1), 1);
+    ASSERT_EQ(status, 'y') << "the child could not open " << file;
+
+    Utilities::WriteException(L"dropped", L"M");
+    int childStatus = 0;
+    EXPECT_EQ(waitpid(child, &childStatus, WNOHANG), 0)
+        << "the child let go before the call returned";
+    const std::uintmax_t sizeWhileHeld = std::filesystem::file_size(file);
+
+    const char go = 'g';
+    (void)!write(release[1], &go, 1);
+    ASSERT_EQ(waitpid(child, &childStatus, 0), child);
+    close(ready[0]);
+    close(release[1]);
+    if (LogFileName(std::time(nullptr)) != day) {
+        GTEST_SKIP() << "the day changed during the test";
+    }
+    EXPECT_EQ(sizeWhileHeld, 0U);
+    Utilities::WriteException(L"kept", L"M");
+    const std::vector<test_support::LogEntry> entries = drive_.Log().Entries();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0].message, L"kept");
+}
+
+// Entries of one process take turns: none is lost to another of its own
+// and none interleaves with another.
+TEST_F(WriteExceptionTest, ConcurrentEntriesOfOneProcessAreAllWrittenWhole) {
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 200;
+    std::atomic<bool> start{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &start] {
+            while (!start.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < kPerThread; ++i) {
+                Utilities::WriteException(
+                    L"thread " + std::to_wstring(t) + L" entry " + std::to_wstring(i),
+                    L"Worker" + std::to_wstring(t));
+            }
+        });
+    }
+    start = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+
+    const test_support::ParsedLog log = drive_.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    ASSERT_EQ(log.entries.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    std::set<std::wstring> distinct;
+    for (const test_support::LogEntry& entry : log.entries) {
+        distinct.insert(entry.messageLine);
+    }
+    EXPECT_EQ(distinct.size(), log.entries.size());
+}
+
+}  // namespace
