@@ -1,0 +1,58 @@
+#include "devices_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+namespace demo {
+
+DemoDevice MakeDemoDevice() {
+    static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device entropy;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    DemoDevice device;
+    for (int i = 0; i < 20; ++i) {
+        device.password += kAlphabet[pick(entropy)];
+    }
+    return device;
+}
+
+bool WriteDevicesFile(const DemoDevice& device, const std::filesystem::path& path,
+                      std::string& error) {
+    const nlohmann::json document = {
+        {"devices",
+         {{{"type", device.type},
+           {"address", device.address},
+           {"port", device.port},
+           {"userName", device.userName},
+           {"password", device.password},
+           {"channels",
+            {{{"number", device.channel},
+              {"recordings",
+               {{{"start", device.recordingStart}, {"end", device.recordingEnd}}}}}}}}}}};
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+        out << document.dump(2) << '\n';
+        if (!out) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, ignored);
+    const std::string absolute = std::filesystem::absolute(path).string();
+    if (::setenv("VIDREX_SIM_DEVICES", absolute.c_str(), 1) != 0) {
+        error = "cannot set VIDREX_SIM_DEVICES";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demo

@@ -1,0 +1,34 @@
+// The simulated recorder the demo talks to, written as the video library's
+// device file at run time. The password is drawn at random for each run, so
+// none is kept in the program or its output folder between runs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/types.h"
+
+namespace demo {
+
+struct DemoDevice {
+    LONG type = 1;
+    std::string address = "192.0.2.10";
+    LONG port = 8000;
+    std::string userName = "operator";
+    std::string password;
+    LONG channel = 1;
+    // One recorded stretch of `channel`, in the library's time texts.
+    std::string recordingStart = "2024-03-07 12:00:00";
+    std::string recordingEnd = "2024-03-07 13:00:00";
+};
+
+// A device with a fresh random password.
+DemoDevice MakeDemoDevice();
+
+// Writes the device file for `device` to `path` (owner-only permissions)
+// and names it in the library's environment variable. Call before the first
+// use of the library. Returns false with `error` set on failure.
+bool WriteDevicesFile(const DemoDevice& device, const std::filesystem::path& path,
+                      std::string& error);
+
+}  // namespace demo

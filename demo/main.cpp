@@ -1,0 +1,86 @@
+// mediacontrol-demo: a host of MediaControl that uses only the system's
+// public faces (the player control, the flat export and alarm functions)
+// against the simulated vendor libraries, and checks what comes back.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "alarm_sender.h"
+#include "log_check.h"
+#include "options.h"
+#include "platform/win32/drive.h"
+#include "report.h"
+#include "scenarios.h"
+
+namespace {
+
+using demo::DemoContext;
+
+// The host's side of the log: drive C points into the output folder, and
+// the log's folder exists before anything is logged (the system never
+// creates it).
+bool PrepareFolders(DemoContext& context, std::string& error) {
+    std::error_code failure;
+    context.outDir = std::filesystem::absolute(context.options.outDir, failure);
+    const auto driveRoot = context.outDir / "drive-c";
+    std::filesystem::create_directories(driveRoot / "Temp" / "Logs" / "Nuvalo", failure);
+    if (failure) {
+        error = "cannot create " + driveRoot.string() + ": " + failure.message();
+        return false;
+    }
+    win32_standin::SetDriveRoot(L'C', driveRoot.string());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = demo::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), demo::Usage(argv[0]).c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", demo::Usage(argv[0]).c_str());
+        return 0;
+    }
+    demo::ThreadTag();  // the main thread is "main"
+
+    DemoContext context;
+    context.options = *options;
+    context.device = demo::MakeDemoDevice();
+    context.alarmPort = options->alarmPort != 0 ? options->alarmPort : demo::FindFreeUdpPort();
+    if (!PrepareFolders(context, error) ||
+        !demo::WriteDevicesFile(context.device, context.outDir / "devices.json", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    demo::Say("output folder " + context.outDir.string());
+    demo::Say("simulated recorder " + context.device.address + ":" +
+              std::to_string(context.device.port) + ", channel " +
+              std::to_string(context.device.channel) + ", recorded " +
+              context.device.recordingStart + " .. " + context.device.recordingEnd);
+
+    struct Scenario {
+        const char* name;
+        void (*run)(const DemoContext&);
+    };
+    const Scenario scenarios[] = {
+        {"device", &demo::RunDeviceTest},   {"live", &demo::RunLive},
+        {"snapshots", &demo::RunSnapshots}, {"archive", &demo::RunArchive},
+        {"export", &demo::RunExport},       {"alarms", &demo::RunAlarms},
+    };
+    for (const Scenario& scenario : scenarios) {
+        if (context.options.Runs(scenario.name)) {
+            demo::Say(std::string("---- ") + scenario.name + " ----");
+            scenario.run(context);
+        }
+    }
+    demo::Say("---- log ----");
+    demo::CheckLog(context);
+
+    demo::Say(std::to_string(demo::PassedSteps()) + " step(s) passed, " +
+              std::to_string(demo::FailedSteps()) + " failed");
+    return demo::FailedSteps() == 0 ? 0 : 1;
+}

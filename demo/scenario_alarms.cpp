@@ -1,0 +1,159 @@
+// The flat alarm functions: the listener on a loopback port, an alarm and a
+// malformed datagram sent from the demo itself, optionally alarms sent from
+// outside (nc, socat) while the step waits.
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "alarm_sender.h"
+#include "api/mediacontrol.h"
+#include "report.h"
+#include "scenarios.h"
+#include "waiting.h"
+
+namespace demo {
+namespace {
+
+struct Alarm {
+    std::string timeDate;
+    std::string ipaddr;
+    int channel = 0;
+    int alarmType = 0;
+    std::string messageID;
+    std::string messageText;
+    std::string information;
+
+    bool operator==(const Alarm&) const = default;
+};
+
+struct AlarmError {
+    int code = 0;
+    std::string description;
+};
+
+// What the alarm callbacks received (plain functions reach only this).
+struct AlarmInbox {
+    std::mutex mutex;  // guards both lists
+    std::vector<Alarm> alarms;
+    std::vector<AlarmError> errors;
+};
+
+AlarmInbox& Inbox() {
+    static AlarmInbox inbox;
+    return inbox;
+}
+
+std::string Text(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
+
+void MEDIACONTROL_CALLBACK OnAlarm(const char* timeDate, const char* ipaddr, int32_t channel,
+                                   int32_t alarmType, const char* messageID,
+                                   const char* messageText, const char* information) {
+    Alarm alarm{Text(timeDate),  Text(ipaddr),      channel,          alarmType,
+                Text(messageID), Text(messageText), Text(information)};
+    Say("alarm: time " + alarm.timeDate + ", from " + alarm.ipaddr + ", channel " +
+        std::to_string(channel) + ", type " + std::to_string(alarmType) + ", id " +
+        alarm.messageID + ", text \"" + alarm.messageText + "\", information \"" +
+        alarm.information + "\"");
+    std::lock_guard lock(Inbox().mutex);
+    Inbox().alarms.push_back(std::move(alarm));
+}
+
+void MEDIACONTROL_CALLBACK OnAlarmError(int32_t errorCode, const char* description) {
+    Say("alarm error " + std::to_string(errorCode) + ": " + Text(description));
+    std::lock_guard lock(Inbox().mutex);
+    Inbox().errors.push_back(AlarmError{errorCode, Text(description)});
+}
+
+std::size_t AlarmCount() {
+    std::lock_guard lock(Inbox().mutex);
+    return Inbox().alarms.size();
+}
+
+void SendOwnAlarm(int port, const char* step) {
+    const Alarm expected{"2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
+    const std::string datagram =
+        R"({"timeDate":"2024-03-07 13:05:09","channel":2,"alarmType":1,)"
+        R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})";
+    const std::size_t before = AlarmCount();
+    std::string error;
+    if (!SendDatagram(port, datagram, error)) {
+        Fail(step, error);
+        return;
+    }
+    const bool arrived = WaitUntil([&] { return AlarmCount() > before; }, std::chrono::seconds(5));
+    Alarm got;
+    if (arrived) {
+        std::lock_guard lock(Inbox().mutex);
+        got = Inbox().alarms[before];
+    }
+    Verdict(arrived && got == expected, step, "the callback got the values sent",
+            arrived ? "the callback got other values" : "no alarm within 5 s");
+}
+
+void SendMalformed(int port) {
+    const char* step = "alarms: malformed datagram";
+    std::size_t before = 0;
+    {
+        std::lock_guard lock(Inbox().mutex);
+        before = Inbox().errors.size();
+    }
+    std::string error;
+    if (!SendDatagram(port, R"({"timeDate":"2024-03-07 13:05:09","channel":"two"})", error)) {
+        Fail(step, error);
+        return;
+    }
+    AlarmError got;
+    const bool arrived = WaitUntil(
+        [&] {
+            std::lock_guard lock(Inbox().mutex);
+            if (Inbox().errors.size() > before) {
+                got = Inbox().errors[before];
+                return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(5));
+    Verdict(arrived && got.code != 0 && !got.description.empty(), step,
+            "the error callback got code " + std::to_string(got.code) + ": " + got.description,
+            "no error callback within 5 s");
+}
+
+void WaitForOutsideAlarms(int port, int seconds) {
+    const std::size_t before = AlarmCount();
+    Say("waiting " + std::to_string(seconds) + " s for alarms from outside; send one with:");
+    Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1,"
+        "\"messageText\":\"Door\"}' | nc -u -w1 127.0.0.1 " +
+        std::to_string(port));
+    Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1}' "
+        "| socat -u - UDP-SENDTO:127.0.0.1:" +
+        std::to_string(port));
+    Pause(std::chrono::seconds(seconds));
+    Say(std::to_string(AlarmCount() - before) + " alarm(s) arrived from outside");
+}
+
+}  // namespace
+
+void RunAlarms(const DemoContext& context) {
+    const int port = context.alarmPort;
+    const int32_t started = AlarmListenerStart(port, &OnAlarm, &OnAlarmError);
+    if (!Verdict(started == 0, "alarms: listener started", "on 127.0.0.1:" + std::to_string(port),
+                 "AlarmListenerStart(" + std::to_string(port) + ") returned " +
+                     std::to_string(started))) {
+        AlarmListenerStop();
+        return;
+    }
+    SendOwnAlarm(port, "alarms: alarm sent by the demo");
+    SendMalformed(port);
+    if (context.options.alarmWaitSeconds > 0) {
+        WaitForOutsideAlarms(port, context.options.alarmWaitSeconds);
+    }
+    SendOwnAlarm(port, "alarms: still receiving after the malformed datagram");
+    const int32_t stopped = AlarmListenerStop();
+    Verdict(stopped == 0, "alarms: listener stopped", "",
+            "AlarmListenerStop() returned " + std::to_string(stopped));
+}
+
+}  // namespace demo

@@ -1,0 +1,214 @@
+// Archive playback: normal speed, fast forward, rewind, pause, frame steps
+// and a seek, each checked against the frame times the player reports once
+// a second.
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "report.h"
+#include "scenarios.h"
+#include "shown_player.h"
+#include "time_text.h"
+#include "waiting.h"
+
+namespace demo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSecond = 25;  // the archive's frame rate: one step is 1/25 s
+
+struct Sample {
+    Clock::time_point arrived;
+    std::int64_t video = 0;  // seconds on the device's clock
+};
+
+// Frame times that arrived after `since`, parsed; unparsable ones are left
+// out.
+std::vector<Sample> SamplesAfter(const PlayerProbe& probe, Clock::time_point since) {
+    std::vector<Sample> samples;
+    for (const FrameSample& frame : probe.Frames()) {
+        if (frame.arrived > since) {
+            if (const auto video = ParseTimeText(frame.text)) {
+                samples.push_back(Sample{frame.arrived, *video});
+            }
+        }
+    }
+    return samples;
+}
+
+std::optional<Sample> LastSample(const PlayerProbe& probe) {
+    const auto samples = SamplesAfter(probe, Clock::time_point{});
+    if (samples.empty()) {
+        return std::nullopt;
+    }
+    return samples.back();
+}
+
+// Seconds of video per second of wall time over the samples after the
+// first one after `since` (the first may have been read before the command
+// took effect). At least two seconds between the samples compared, since
+// the texts are whole seconds. Nothing when too few samples came.
+std::optional<double> RateAfter(const PlayerProbe& probe, Clock::time_point since,
+                                std::chrono::seconds step) {
+    std::vector<Sample> samples;
+    WaitUntil(
+        [&] {
+            samples = SamplesAfter(probe, since);
+            return samples.size() >= 4 && Clock::now() - since >= step;
+        },
+        step + std::chrono::seconds(10));
+    if (samples.size() < 4) {
+        return std::nullopt;
+    }
+    const Sample& first = samples[1];
+    const Sample& last = samples.back();
+    const double wall = std::chrono::duration<double>(last.arrived - first.arrived).count();
+    if (wall <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(last.video - first.video) / wall;
+}
+
+std::string RateText(const std::optional<double>& rate) {
+    if (!rate) {
+        return "too few frame times";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", *rate);
+    return text;
+}
+
+void CheckSpeed(ShownPlayer& shown, const char* step, bool forward, LONG speed,
+                std::chrono::seconds length) {
+    const auto since = Clock::now();
+    if (forward) {
+        shown.Player().FastForward(speed);
+    } else {
+        shown.Player().Rewind(speed);
+    }
+    const auto rate = RateAfter(shown.Probe(), since, length);
+    // Half the speed asked for leaves room for timer ticks delayed by load.
+    const bool ok = rate && (forward ? *rate >= speed / 2.0 : *rate <= -speed / 2.0);
+    Verdict(ok, step, "video moved at " + RateText(rate),
+            "video moved at " + RateText(rate) + ", expected about " + (forward ? "" : "-") +
+                std::to_string(speed) + "x");
+}
+
+// Pause, then 10 s of single frames forward and 5 s back, then play again:
+// the video resumes 5 s after where it was paused.
+void CheckPauseAndSteps(ShownPlayer& shown) {
+    const std::optional<Sample> before = LastSample(shown.Probe());
+    shown.Player().Play();  // the last status was 2, so this pauses
+    const bool paused =
+        WaitUntil([&] { return shown.Probe().LastPlayStatus() == 1; }, std::chrono::seconds(5));
+    if (!Verdict(paused && before.has_value(), "archive: Play toggles to pause", "play status 1",
+                 "no play status 1 within 5 s")) {
+        return;
+    }
+    const int forwardSteps = 10 * kFramesPerSecond;
+    const int backSteps = 5 * kFramesPerSecond;
+    for (int i = 0; i < forwardSteps; ++i) {
+        shown.Player().NextFrame();
+    }
+    for (int i = 0; i < backSteps; ++i) {
+        shown.Player().PreviousFrame();
+    }
+    Say("stepped " + std::to_string(forwardSteps) + " frames forward and " +
+        std::to_string(backSteps) + " back");
+    const auto resumedAt = Clock::now();
+    shown.Player().Play();  // the last status was 1, so this plays
+    std::vector<Sample> after;
+    WaitUntil(
+        [&] {
+            after = SamplesAfter(shown.Probe(), resumedAt);
+            return !after.empty();
+        },
+        std::chrono::seconds(8));
+    if (after.empty()) {
+        Fail("archive: frame steps", "no frame time after playing on");
+        return;
+    }
+    const std::int64_t net = (forwardSteps - backSteps) / kFramesPerSecond;
+    const auto wall =
+        std::chrono::ceil<std::chrono::seconds>(after.front().arrived - before->arrived).count();
+    // Video played only while not paused, so never longer than the wall time
+    // between the two reports (plus one second for the texts' rounding).
+    const bool ok = after.front().video >= before->video + net &&
+                    after.front().video <= before->video + net + wall + 1;
+    Verdict(ok, "archive: frame steps",
+            FormatTimeText(before->video) + " -> " + FormatTimeText(after.front().video),
+            "paused at " + FormatTimeText(before->video) + ", played on at " +
+                FormatTimeText(after.front().video) + ", expected " + std::to_string(net) +
+                " s later (at most " + std::to_string(wall) + " s of playing on top)");
+}
+
+void CheckSeek(ShownPlayer& shown, std::int64_t target) {
+    const auto since = Clock::now();
+    shown.Player().Seek(Widen(FormatTimeText(target)).c_str());
+    std::optional<Sample> landed;
+    WaitUntil(
+        [&] {
+            for (const Sample& sample : SamplesAfter(shown.Probe(), since)) {
+                if (sample.video >= target - 60 && sample.video <= target + 600) {
+                    landed = sample;
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::seconds(8));
+    if (!landed) {
+        Fail("archive: seek", "no frame time near " + FormatTimeText(target) + " within 8 s");
+        return;
+    }
+    const auto wall = std::chrono::ceil<std::chrono::seconds>(landed->arrived - since).count();
+    Verdict(landed->video >= target && landed->video <= target + wall + 1, "archive: seek",
+            "to " + FormatTimeText(target) + ", playing at " + FormatTimeText(landed->video),
+            "sought " + FormatTimeText(target) + ", playing at " + FormatTimeText(landed->video));
+}
+
+}  // namespace
+
+void RunArchive(const DemoContext& context) {
+    const auto recordingStart = ParseTimeText(context.device.recordingStart);
+    if (!recordingStart) {
+        Fail("archive", "the recording's start is not a time text");
+        return;
+    }
+    const std::int64_t start = *recordingStart + 10 * 60;
+    const auto step = std::chrono::seconds(context.options.stepSeconds);
+    std::string error;
+    auto shown = ShownPlayer::Open(context, "archive", FormatTimeText(start), error);
+    if (!Verdict(shown != nullptr, "archive: player placed", "from " + FormatTimeText(start),
+                 error)) {
+        return;
+    }
+    if (!Verdict(shown->WaitPlaying(), "archive: play status 2 (playing)", "",
+                 "no play status 2 within 10 s")) {
+        return;
+    }
+    std::optional<Sample> first;
+    WaitUntil(
+        [&] {
+            first = LastSample(shown->Probe());
+            return first.has_value();
+        },
+        std::chrono::seconds(5) + step);
+    Pause(step);
+    if (!Verdict(
+            first && first->video >= start && first->video <= start + 60,
+            "archive: playing from the start time",
+            first ? "first frame time " + FormatTimeText(first->video) : "",
+            first ? "first frame time " + FormatTimeText(first->video) : "no frame time arrived")) {
+        return;
+    }
+    CheckSpeed(*shown, "archive: fast forward x8", true, 8, step);
+    CheckSpeed(*shown, "archive: rewind x4", false, 4, step);
+    CheckSpeed(*shown, "archive: normal speed again", true, 1, step);
+    CheckPauseAndSteps(*shown);
+    CheckSeek(*shown, start + 30 * 60);
+    Verdict(shown->Close(), "archive: player closed", "", "its window still exists");
+}
+
+}  // namespace demo

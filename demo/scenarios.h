@@ -1,0 +1,35 @@
+// The demo's scenarios. Each runs on the demo's user-interface thread (the
+// main thread), prints its steps and their verdicts (report.h), and leaves
+// nothing of the system running when it returns.
+#pragma once
+
+#include <filesystem>
+
+#include "devices_file.h"
+#include "options.h"
+
+namespace demo {
+
+struct DemoContext {
+    Options options;
+    std::filesystem::path outDir;  // absolute
+    DemoDevice device;
+    int alarmPort = 0;  // the port the alarm scenario listens on
+};
+
+// TestDevice: a reachable device, an unknown address, a wrong password.
+void RunDeviceTest(const DemoContext& context);
+// A live player in a host window: callbacks, drawing, wheel zoom, a PNG.
+void RunLive(const DemoContext& context);
+// JPEG and BMP snapshots of a live player.
+void RunSnapshots(const DemoContext& context);
+// Archive playback: normal speed, fast forward, rewind, pause, frame steps,
+// seek.
+void RunArchive(const DemoContext& context);
+// An MP4 export with a progress bar, checked with FFmpeg, then one that is
+// cancelled.
+void RunExport(const DemoContext& context);
+// Alarms sent to the listener's port from the demo (and from outside).
+void RunAlarms(const DemoContext& context);
+
+}  // namespace demo
