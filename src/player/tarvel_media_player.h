@@ -17,7 +17,12 @@
 //   waiting for a running frame-time callback to return. Hand work for the
 //   user interface to that thread without waiting for it. The text a
 //   callback receives is valid only during the call; copy it to keep it.
-//   Inside the frame-time callback the host may dispose the control.
+//   No exception may leave a callback.
+// - Inside the frame-time callback the host may dispose the control (and
+//   then delete it): the teardown does not wait for the callback it runs
+//   in, and the session is freed once that callback has returned. The
+//   host base is not thread-safe, so the user-interface thread must not use
+//   the control at the same time.
 //
 // Ownership
 // - The control owns its playback session, its window, its two timers and

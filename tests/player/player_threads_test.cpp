@@ -16,8 +16,14 @@ using fakes::Recorder;
 
 using PlayerThreadsTest = PlayerFixture;
 
-const TarvelMediaPlayer::PlaybackStatus kNoStatus = [](LONG, LONG) {};
-const TarvelMediaPlayer::ErrorStatus kNoError = [](LONG, const wchar_t*) {};
+// Made per use: a delegate with an entry point must not outlive the
+// runtime's static tables at exit.
+TarvelMediaPlayer::PlaybackStatus NoStatus() {
+    return [](LONG, LONG) {};
+}
+TarvelMediaPlayer::ErrorStatus NoError() {
+    return [](LONG, const wchar_t*) {};
+}
 
 std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     const auto found = std::find(lines.begin(), lines.end(), line);
@@ -44,13 +50,13 @@ TEST_F(PlayerThreadsTest, FrameTimeArrivesOnAPoolThreadWhilePlaying) {
 
     TestPlayer& player = MakeLive();
     player.SetDelegate(
-        kNoStatus, kNoStatus,
+        NoStatus(), NoStatus(),
         [frames](LONG timeZone, const wchar_t* text) {
             std::lock_guard lock(frames->mutex);
             frames->received.push_back(
                 {std::this_thread::get_id(), timeZone, text ? text : L"(null)"});
         },
-        kNoError);
+        NoError());
     ASSERT_NE(Build(player), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return frames->Count() >= 2; }, std::chrono::seconds(20)));
     Drop(player);
@@ -103,23 +109,27 @@ TEST_F(PlayerThreadsTest, APollRunningDuringTeardownFinishesBeforeTheSessionClos
 TEST_F(PlayerThreadsTest, DisposingFromTheFrameCallbackDoesNotWaitForItself) {
     struct Outcome {
         std::atomic<bool> first{true};
+        std::promise<void> built;  // the host base is done with the control
         std::promise<void> disposed;
     };
     const auto outcome = std::make_shared<Outcome>();
     Recorder::Get().SetResult("GetPlayState", 2);
     TestPlayer& player = MakeLive();
     TestPlayer* const target = &player;
+    std::shared_future<void> built = outcome->built.get_future().share();
     player.SetDelegate(
-        kNoStatus, kNoStatus,
-        [outcome, target](LONG, const wchar_t*) {
+        NoStatus(), NoStatus(),
+        [outcome, target, built](LONG, const wchar_t*) {
             if (outcome->first.exchange(false)) {
+                built.wait();
                 target->Dispose();
                 outcome->disposed.set_value();
             }
         },
-        kNoError);
+        NoError());
     const HWND window = Build(player);
     ASSERT_NE(window, nullptr);
+    outcome->built.set_value();
 
     ASSERT_EQ(outcome->disposed.get_future().wait_for(std::chrono::seconds(20)),
               std::future_status::ready)
