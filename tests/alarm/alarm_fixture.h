@@ -13,6 +13,7 @@
 #include "api/mediacontrol.h"
 #include "fakes/fake_sdk.h"
 #include "fakes/recorder.h"
+#include "support/drive_c.h"
 
 namespace alarm_test {
 
@@ -73,6 +74,9 @@ inline void MEDIACONTROL_CALLBACK OnHostAlarmError(int32_t errorCode, const char
 
 class AlarmTest : public ::testing::Test {
   protected:
+    // The log goes to a folder of the test's own.
+    test_support::ScopedDriveC drive_;
+
     void SetUp() override {
         fakes::Recorder::Get().Reset();
         Host::Get().Clear();

@@ -45,6 +45,7 @@ TEST_F(AlarmTest, StopWhileReceiverThreadsDeliverNeverReachesADestroyedListener)
     std::atomic<int> delivered{0};
     std::atomic<int> refusedAfterStop{0};
     std::vector<std::thread> receivers;
+    receivers.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i) {
         receivers.emplace_back([&] {
             while (!finish.load()) {

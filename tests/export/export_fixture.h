@@ -14,6 +14,7 @@
 #include "api/mediacontrol.h"
 #include "fakes/fake_sdk.h"
 #include "fakes/recorder.h"
+#include "support/drive_c.h"
 
 namespace export_test {
 
@@ -61,6 +62,9 @@ inline void MEDIACONTROL_CALLBACK OnHostDownload(int32_t status, const char* fil
 
 class ExportTest : public ::testing::Test {
   protected:
+    // The log goes to a folder of the test's own.
+    test_support::ScopedDriveC drive_;
+
     void SetUp() override {
         fakes::Recorder::Get().Reset();
         std::lock_guard lock(HostLog::Get().mutex);
