@@ -29,6 +29,9 @@ void FillRect(FrameImage& image, int left, int top, int right, int bottom, std::
     top = std::max(top, 0);
     right = std::min(right, image.width);
     bottom = std::min(bottom, image.height);
+    if (left >= right || top >= bottom) {
+        return;  // wholly outside a small picture
+    }
     for (int y = top; y < bottom; ++y) {
         std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + left,
                   image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + right,

@@ -341,6 +341,7 @@ void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
 // ---- display ----
 
 void SimVidrex::Tick(std::uint64_t streamId) {
+    const std::lock_guard presenting(presentMutex_);
     FrameSpec spec;
     HWND window = nullptr;
     {
@@ -377,8 +378,13 @@ LONG SimVidrex::SetDisplayWindow(HWND window) {
     if (window != nullptr && !WindowClientSize(window)) {
         return kInvalidWindow;
     }
-    const std::lock_guard lock(mutex_);
-    window_ = window;
+    {
+        const std::lock_guard lock(mutex_);
+        window_ = window;
+    }
+    // A frame being drawn into the previous window is finished before this
+    // returns, so the host may destroy or reuse that window at once.
+    const std::lock_guard presenting(presentMutex_);
     return kOk;
 }
 

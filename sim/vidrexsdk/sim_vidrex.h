@@ -122,6 +122,9 @@ class SimVidrex final : public Vidrex {
     // First member: the event thread outlives every thread that posts to it.
     EventDispatcher events_;
 
+    // Held by a tick while it draws, taken before mutex_ (never the other way
+    // round), so SetDisplayWindow can wait for a frame in flight.
+    std::mutex presentMutex_;
     std::mutex mutex_;
     // Guarded by mutex_:
     DeviceSettings settings_;

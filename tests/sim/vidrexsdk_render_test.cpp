@@ -1,0 +1,170 @@
+// Frames drawn into a stand-in window: the test pattern, the burned-in time,
+// the digital zoom, and what ends the drawing.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/win32/gdi.h"
+#include "platform/win32/window.h"
+#include "vidrexsdk_test_support.h"
+
+namespace vidrexsdk_test {
+namespace {
+
+using namespace vidrexsdk;
+using win32_standin::SurfaceCopy;
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 120;
+
+class VidrexSdkRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        className_ =
+            L"VidrexSdkRenderTest" + std::to_wstring(reinterpret_cast<std::uintptr_t>(this));
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = className_.c_str();
+        ASSERT_NE(RegisterClassW(&wc), 0);
+        window_ = CreateWindowExW(0, className_.c_str(), L"", 0, 0, 0, kWidth, kHeight, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        device.vidrex.reset();
+        if (window_ != nullptr && IsWindow(window_) != FALSE) {
+            DestroyWindow(window_);
+        }
+        UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
+    }
+
+    Vidrex& V() { return *device.vidrex.get(); }
+    LONG Control(LONG command) {
+        LONG out = 0;
+        return V().PlayControl(command, 1, out, 1, nullptr);
+    }
+    // Opens channel 1 at the first frame of a recording and holds it there.
+    void OpenPaused() {
+        LONG out = 0;
+        ASSERT_EQ(V().OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
+        ASSERT_EQ(Control(kCommandPrevFrame), kOk);
+    }
+    SurfaceCopy Surface() const {
+        SurfaceCopy copy;
+        EXPECT_TRUE(win32_standin::CopyWindowSurface(window_, copy));
+        return copy;
+    }
+    // Waits until two copies in a row are equal and satisfy `condition`: a
+    // whole frame, not one being drawn.
+    SurfaceCopy SettledSurface(const std::function<bool(const SurfaceCopy&)>& condition) {
+        SurfaceCopy settled;
+        SurfaceCopy previous;
+        EXPECT_TRUE(WaitUntil([&] {
+            SurfaceCopy now = Surface();
+            const bool same = now.pixels == previous.pixels;
+            previous = now;
+            if (same && condition(now)) {
+                settled = now;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return false;
+        }));
+        return settled;
+    }
+    static std::set<std::uint32_t> Colours(const SurfaceCopy& s, int top, int bottom, int left,
+                                           int right) {
+        std::set<std::uint32_t> colours;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                colours.insert(s.pixels[static_cast<std::size_t>(y * s.width + x)]);
+            }
+        }
+        return colours;
+    }
+    static bool SameRegion(const SurfaceCopy& a, const SurfaceCopy& b, int top, int bottom,
+                           int left, int right) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const auto i = static_cast<std::size_t>(y * a.width + x);
+                if (a.pixels[i] != b.pixels[i]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    static bool Drawn(const SurfaceCopy& s) {
+        return Colours(s, 0, s.height, 0, s.width).size() > 7;
+    }
+
+    ScopedDeviceFile file;
+    Connected device;
+    std::wstring className_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(VidrexSdkRender, OpenStreamDrawsTheFrameWithItsTimeBurnedIn) {
+    ASSERT_EQ(V().SetDisplayWindow(window_), kOk);
+    OpenPaused();
+    const SurfaceCopy first = SettledSurface(Drawn);
+    ASSERT_EQ(first.width, kWidth);
+    ASSERT_EQ(first.height, kHeight);
+    // Seven colour bars across the top.
+    EXPECT_EQ(Colours(first, kHeight / 3, kHeight / 3 + 1, 0, kWidth).size(), 7U);
+
+    // One second later: the seconds of the burned-in time (lower left, right
+    // of the middle) change, the channel text (upper left) does not.
+    for (int i = 0; i < kArchiveFramesPerSecond; ++i) {
+        ASSERT_EQ(Control(kCommandNextFrame), kOk);
+    }
+    const SurfaceCopy second =
+        SettledSurface([&](const SurfaceCopy& s) { return s.pixels != first.pixels; });
+    EXPECT_FALSE(
+        SameRegion(first, second, kHeight * 5 / 6, kHeight, kWidth * 2 / 5, kWidth * 11 / 20));
+    EXPECT_TRUE(SameRegion(first, second, 0, kHeight / 8, 0, kWidth / 8));
+}
+
+TEST_F(VidrexSdkRender, DigitalZoomMagnifiesAboutTheCentre) {
+    ASSERT_EQ(V().SetDisplayWindow(window_), kOk);
+    OpenPaused();
+    const SurfaceCopy plain = SettledSurface(Drawn);
+    ASSERT_EQ(V().SetDigitalZoom(80), kOk);
+    const SurfaceCopy zoomed =
+        SettledSurface([&](const SurfaceCopy& s) { return s.pixels != plain.pixels; });
+    // Eight times magnified, the top row shows only the middle bar.
+    const auto row = Colours(zoomed, 0, 1, 0, kWidth);
+    ASSERT_EQ(row.size(), 1U);
+    EXPECT_EQ(*row.begin(),
+              plain.pixels[static_cast<std::size_t>(kHeight / 3 * kWidth + kWidth / 2)]);
+}
+
+TEST_F(VidrexSdkRender, DrawingEndsWithTheWindowOrTheStream) {
+    EXPECT_EQ(V().SetDisplayWindow(reinterpret_cast<HWND>(std::uintptr_t{0x1234})), kInvalidWindow);
+    ASSERT_EQ(V().SetDisplayWindow(window_), kOk);
+    OpenPaused();
+    SettledSurface(Drawn);
+
+    // Detached: what the host draws stays.
+    ASSERT_EQ(V().SetDisplayWindow(nullptr), kOk);
+    HDC dc = GetDC(window_);
+    const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, black);
+    ReleaseDC(window_, dc);
+    DeleteObject(black);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Colours(Surface(), 0, kHeight, 0, kWidth).size(), 1U);
+
+    // A destroyed window is let go; the stream goes on.
+    ASSERT_EQ(V().SetDisplayWindow(window_), kOk);
+    SettledSurface(Drawn);
+    ASSERT_TRUE(DestroyWindow(window_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(V().GetPlayState(), kPaused);
+}
+
+}  // namespace
+}  // namespace vidrexsdk_test

@@ -1,0 +1,118 @@
+// CapturePicture with SaveJpeg and SaveImage: real picture files of the
+// current frame.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "vidrexsdk_test_support.h"
+
+namespace vidrexsdk_test {
+namespace {
+
+using namespace vidrexsdk;
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, &stbi_image_free};
+    const unsigned char* At(int x, int y) const {
+        return pixels.get() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3;
+    }
+};
+
+Decoded Load(const std::string& path) {
+    Decoded decoded;
+    int components = 0;
+    decoded.pixels.reset(stbi_load(path.c_str(), &decoded.width, &decoded.height, &components, 3));
+    return decoded;
+}
+
+class VidrexSdkSnapshot : public ::testing::Test {
+  protected:
+    Vidrex& V() { return *device.vidrex.get(); }
+    std::string PathOf(const char* name) const { return (file.Dir().Path() / name).string(); }
+
+    ScopedDeviceFile file;
+    Connected device;
+    unique_vidrex_picture picture{GetVidrexPicture()};
+};
+
+TEST_F(VidrexSdkSnapshot, NothingToCaptureOrSaveWithoutAStream) {
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(V().CapturePicture(picture.get()), kNoStream);
+    EXPECT_EQ(V().CapturePicture(nullptr), kInvalidArgument);
+    EXPECT_EQ(picture.get()->SaveJpeg(PathOf("none.jpg").c_str()), kNoStream);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("none.jpg")));
+}
+
+TEST_F(VidrexSdkSnapshot, JpegAndBitmapHoldTheCurrentFrameAtTheDisplaySize) {
+    ASSERT_EQ(V().SetDisplayWidth(320), kOk);
+    ASSERT_EQ(V().SetDisplayHeight(180), kOk);
+    LONG out = 0;
+    ASSERT_EQ(V().OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
+    ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    ASSERT_EQ(picture.get()->SaveImage(PathOf("frame.bmp").c_str()), kOk);
+    ASSERT_EQ(picture.get()->SaveJpeg(PathOf("frame.jpg").c_str()), kOk);
+
+    const Decoded bmp = Load(PathOf("frame.bmp"));
+    const Decoded jpg = Load(PathOf("frame.jpg"));
+    ASSERT_TRUE(bmp.pixels) << stbi_failure_reason();
+    ASSERT_TRUE(jpg.pixels) << stbi_failure_reason();
+    EXPECT_EQ(bmp.width, 320);
+    EXPECT_EQ(bmp.height, 180);
+    EXPECT_EQ(jpg.width, 320);
+    EXPECT_EQ(jpg.height, 180);
+
+    // The first colour bar, exactly in the bitmap, closely in the JPEG.
+    const unsigned char* bar = bmp.At(320 / 14, 180 / 3);
+    EXPECT_EQ(bar[0], 0xC0);
+    EXPECT_EQ(bar[1], 0xC0);
+    EXPECT_EQ(bar[2], 0xC0);
+    long long difference = 0;
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                difference += std::abs(bmp.At(x, y)[c] - jpg.At(x, y)[c]);
+            }
+        }
+    }
+    EXPECT_LT(difference / (320 * 180 * 3), 8) << "the JPEG is not the same picture";
+}
+
+TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {
+    LONG out = 0;
+    ASSERT_EQ(V().SetDisplayWidth(64), kOk);
+    ASSERT_EQ(V().SetDisplayHeight(36), kOk);
+    ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
+    ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    const std::string missingFolder = PathOf("no-such-folder/frame.jpg");
+    EXPECT_EQ(picture.get()->SaveJpeg(missingFolder.c_str()), kFileError);
+    EXPECT_EQ(picture.get()->SaveImage(missingFolder.c_str()), kFileError);
+    EXPECT_EQ(picture.get()->SaveJpeg(""), kFileError);
+    EXPECT_EQ(picture.get()->SaveImage(nullptr), kFileError);
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+TEST_F(VidrexSdkSnapshot, SmallestDisplaySizesStillMakePictures) {
+    // The burned-in texts are wider than these pictures.
+    LONG out = 0;
+    ASSERT_EQ(V().OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
+    for (const auto& [width, height] :
+         {std::pair{16, 16}, std::pair{17, 300}, std::pair{300, 16}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_EQ(V().SetDisplayWidth(width), kOk);
+        ASSERT_EQ(V().SetDisplayHeight(height), kOk);
+        ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+        ASSERT_EQ(picture.get()->SaveImage(PathOf("small.bmp").c_str()), kOk);
+        const Decoded bmp = Load(PathOf("small.bmp"));
+        ASSERT_TRUE(bmp.pixels);
+        EXPECT_EQ(bmp.width, width);
+        EXPECT_EQ(bmp.height, height);
+    }
+}
+
+}  // namespace
+}  // namespace vidrexsdk_test
