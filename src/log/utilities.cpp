@@ -54,6 +54,9 @@ void WriteLine(CFile& file, const CString& line) {
 
 }  // namespace
 
+// By value on purpose: callers hand over texts that may be temporaries of
+// other threads' making, and the entry works on copies of its own.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Utilities::WriteException(CString exMessage, CString method) {
     // Unguarded, as the callers expect: a clock that cannot be read as local
     // time, or no memory for the path, reaches the caller.

@@ -192,6 +192,7 @@ TEST_F(WriteExceptionTest, ConcurrentEntriesOfOneProcessAreAllWrittenWhole) {
     constexpr int kPerThread = 200;
     std::atomic<bool> start{false};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &start] {
             while (!start.load()) {

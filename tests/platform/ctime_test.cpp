@@ -49,14 +49,14 @@ TEST(CTimeTest, FormatsInLocalTimeWithTheLogsFormats) {
     const CTime time(kAfternoon);
     EXPECT_EQ(time.Format(L"%m/%d/%Y %I:%M:%S %p").str(), L"03/07/2024 01:05:09 PM");
     EXPECT_EQ(time.Format(L"%m-%d-%Y").str(), L"03-07-2024");
-    EXPECT_EQ(CTime(kAfternoon - 13 * 3600).Format(L"%I %p").str(), L"12 AM");
+    EXPECT_EQ(CTime(kAfternoon - std::int64_t{13} * 3600).Format(L"%I %p").str(), L"12 AM");
     EXPECT_EQ(time.Format(L"").str(), L"");
 }
 
 TEST(CTimeTest, LocalMeansTheProcessTimeZone) {
     const ScopedTimeZone zone("EST5");  // five hours behind, no summer time
     EXPECT_EQ(CTime(kAfternoon).Format(L"%m/%d/%Y %I:%M:%S %p").str(), L"03/07/2024 08:05:09 AM");
-    EXPECT_EQ(CTime(kAfternoon - 9 * 3600).Format(L"%m-%d-%Y").str(), L"03-06-2024");
+    EXPECT_EQ(CTime(kAfternoon - std::int64_t{9} * 3600).Format(L"%m-%d-%Y").str(), L"03-06-2024");
 }
 
 TEST(CTimeTest, LongResultsAreNotCut) {

@@ -1,6 +1,7 @@
 // CFile: a file on the Win32 file functions. Failures throw a
 // CFileException by pointer; the destructor closes a file left open and
-// keeps the caller's last error.
+// keeps the caller's last error. One CFile is used by one thread at a time;
+// it owns its handle.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "platform/win32/types.h"
 
 class CFile {
-public:
+  public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
         modeWrite = 0x0001,
@@ -41,7 +42,7 @@ public:
 
     HANDLE m_hFile = nullptr;
 
-private:
+  private:
     void ThrowOsError(DWORD osError) const;
     std::wstring fileName_;
 };

@@ -2,6 +2,9 @@
 // static state; every thread has a current one. Exported functions make
 // their module's state current for the length of the call with
 // AFX_MAINTAIN_STATE2, which restores the caller's state on every exit path.
+// A scope belongs to the thread that made it and must end on that thread;
+// other threads keep their own current state. A null state stands for the
+// process's default.
 #pragma once
 
 struct AFX_MODULE_STATE {
@@ -15,12 +18,12 @@ AFX_MODULE_STATE* AfxGetStaticModuleState();
 AFX_MODULE_STATE* AfxGetModuleState();
 
 class AFX_MAINTAIN_STATE2 {
-public:
+  public:
     explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* newState);
     ~AFX_MAINTAIN_STATE2();
     AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
     AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
 
-private:
+  private:
     AFX_MODULE_STATE* previous_;
 };

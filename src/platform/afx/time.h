@@ -1,4 +1,6 @@
 // CTime: a point in time in whole seconds since 1 January 1970 (64-bit).
+// A value type; Format reads the process's time zone (TZ) and may be called
+// from any thread.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +8,7 @@
 #include "platform/afx/string.h"
 
 class CTime {
-public:
+  public:
     CTime() = default;
     explicit CTime(std::int64_t seconds) : time_(seconds) {}
 
@@ -17,6 +19,6 @@ public:
     // that cannot be converted throws a CException (by pointer).
     CString Format(const wchar_t* format) const;
 
-private:
+  private:
     std::int64_t time_ = 0;
 };

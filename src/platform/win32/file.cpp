@@ -50,7 +50,8 @@ class FileTable {
         const std::lock_guard lock(mutex_);
         next_ += 4;
         files_.emplace(next_, std::move(file));
-        return reinterpret_cast<HANDLE>(next_);
+        // Handles are numbers that are looked up, never dereferenced.
+        return reinterpret_cast<HANDLE>(next_);  // NOLINT(performance-no-int-to-ptr)
     }
     std::shared_ptr<OpenFile> Find(HANDLE handle) {
         const std::lock_guard lock(mutex_);

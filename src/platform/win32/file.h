@@ -2,7 +2,13 @@
 // access: the stand-in takes a non-blocking exclusive flock, so a second
 // handle to the same file, from this process or another, fails with
 // ERROR_SHARING_VIOLATION. Drive-letter paths map to a settable root
-// (see drive.h).
+// (see drive.h). A folder is never created on the way.
+//
+// Threads: any thread may call any function; handles are process-wide, and
+// a handle closed while another thread still writes through it stays valid
+// for that write. Handles are never reused in a run: a stale or made-up
+// handle fails with ERROR_INVALID_HANDLE. OPEN_ALWAYS and CREATE_ALWAYS set
+// ERROR_ALREADY_EXISTS when the file was there, as on Win32.
 #pragma once
 
 #include "platform/win32/types.h"
