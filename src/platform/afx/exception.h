@@ -8,7 +8,7 @@
 #include "platform/win32/types.h"
 
 class CException {
-public:
+  public:
     CException() = default;
     CException(const CException&) = delete;
     CException& operator=(const CException&) = delete;
@@ -19,18 +19,18 @@ public:
     // Frees a heap-allocated exception: the catcher's release call.
     void Delete();
 
-protected:
+  protected:
     virtual ~CException() = default;
     virtual std::wstring Message() const;
 };
 
 class CMemoryException : public CException {
-protected:
+  protected:
     std::wstring Message() const override;
 };
 
 class CFileException : public CException {
-public:
+  public:
     enum Cause {
         none = 0,
         genericException,
@@ -58,19 +58,19 @@ public:
     // The cause that a Win32 error code stands for.
     static int OsErrorToException(LONG osError);
 
-protected:
+  protected:
     std::wstring Message() const override;
 };
 
 // A thrower for the framework's own code and for tests: a CException whose
 // message is given.
 class CSimpleException : public CException {
-public:
+  public:
     explicit CSimpleException(std::wstring message) : message_(std::move(message)) {}
 
-protected:
+  protected:
     std::wstring Message() const override { return message_; }
 
-private:
+  private:
     std::wstring message_;
 };

@@ -14,10 +14,11 @@
 #include <vector>
 
 class CString {
-public:
+  public:
     CString() = default;
-    CString(const wchar_t* text) : text_(text != nullptr ? text : L"") {}  // NOLINT: implicit like MFC
-    CString(std::wstring text) : text_(std::move(text)) {}                   // NOLINT: implicit like MFC
+    CString(const wchar_t* text)
+        : text_(text != nullptr ? text : L"") {}            // NOLINT: implicit like MFC
+    CString(std::wstring text) : text_(std::move(text)) {}  // NOLINT: implicit like MFC
 
     template <typename... Args>
     void Format(const wchar_t* format, const Args&... args) {
@@ -38,7 +39,7 @@ public:
     friend CString operator+(CString a, const CString& b) { return a += b; }
     friend bool operator==(const CString& a, const CString& b) { return a.text_ == b.text_; }
 
-private:
+  private:
     using FormatArg = std::variant<std::monostate, const wchar_t*, std::int32_t>;
 
     static FormatArg ToArg(const wchar_t* text) { return text; }
