@@ -118,10 +118,17 @@ void CheckPauseAndSteps(ShownPlayer& shown) {
         std::to_string(backSteps) + " back");
     const auto resumedAt = Clock::now();
     shown.Player().Play();  // the last status was 1, so this plays
+    // A report read just before the pause may still arrive after it, showing
+    // at most a second past the last one; it says nothing about the steps.
     std::vector<Sample> after;
     WaitUntil(
         [&] {
-            after = SamplesAfter(shown.Probe(), resumedAt);
+            after.clear();
+            for (const Sample& sample : SamplesAfter(shown.Probe(), resumedAt)) {
+                if (sample.video > before->video + 1) {
+                    after.push_back(sample);
+                }
+            }
             return !after.empty();
         },
         std::chrono::seconds(8));

@@ -1,0 +1,162 @@
+// The flat alarm functions of the real module against the simulated alarm
+// receiver: datagrams on the loopback port reach the host's callbacks with
+// their values and the sender's address, malformed ones reach the error
+// callback, and neither stops the receiver, also for a datagram sent by
+// another program.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/mediacontrol.h"
+#include "sim_environment.h"
+// The error codes the simulated receiver documents.
+#include "../../sim/vidrexevt/vidrexevt.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+struct Alarm {
+    std::string timeDate, ipaddr;
+    int channel, alarmType;
+    std::string messageID, messageText, information;
+    std::thread::id thread;
+};
+
+struct Inbox {
+    std::mutex mutex;
+    std::vector<Alarm> alarms;
+    std::vector<std::pair<int, std::string>> errors;
+};
+Inbox* inbox = nullptr;
+
+std::string Text(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
+
+void MEDIACONTROL_CALLBACK OnAlarm(const char* timeDate, const char* ipaddr, int32_t channel,
+                                   int32_t alarmType, const char* messageID,
+                                   const char* messageText, const char* information) {
+    std::lock_guard lock(inbox->mutex);
+    inbox->alarms.push_back({Text(timeDate), Text(ipaddr), channel, alarmType, Text(messageID),
+                             Text(messageText), Text(information), std::this_thread::get_id()});
+}
+void MEDIACONTROL_CALLBACK OnAlarmError(int32_t code, const char* description) {
+    std::lock_guard lock(inbox->mutex);
+    inbox->errors.emplace_back(code, Text(description));
+}
+
+class AlarmsE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        inbox = &inbox_;
+        port_ = FreeUdpPort();
+        ASSERT_NE(port_, 0);
+        ASSERT_EQ(AlarmListenerStart(port_, &OnAlarm, &OnAlarmError), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(AlarmListenerStop(), 0);
+        inbox = nullptr;
+    }
+
+    std::size_t Alarms() {
+        std::lock_guard lock(inbox_.mutex);
+        return inbox_.alarms.size();
+    }
+    std::size_t Errors() {
+        std::lock_guard lock(inbox_.mutex);
+        return inbox_.errors.size();
+    }
+
+    SimEnvironment environment_;
+    Inbox inbox_;
+    int port_ = 0;
+};
+
+TEST_F(AlarmsE2E, DatagramValuesAndSenderAddressReachTheCallback) {
+    ASSERT_TRUE(SendUdp(port_,
+                        R"({"timeDate":"2024-03-07 13:05:09","channel":2,"alarmType":7,)"
+                        R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})"));
+    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
+
+    std::lock_guard lock(inbox_.mutex);
+    const Alarm& alarm = inbox_.alarms.front();
+    EXPECT_EQ(alarm.timeDate, "2024-03-07 13:05:09");
+    EXPECT_EQ(alarm.ipaddr, "127.0.0.1");
+    EXPECT_EQ(alarm.channel, 2);
+    EXPECT_EQ(alarm.alarmType, 7);
+    EXPECT_EQ(alarm.messageID, "M-17");
+    EXPECT_EQ(alarm.messageText, "Motion");
+    EXPECT_EQ(alarm.information, "zone 3");
+    EXPECT_NE(alarm.thread, std::this_thread::get_id());
+    EXPECT_TRUE(inbox_.errors.empty());
+}
+
+TEST_F(AlarmsE2E, MalformedDatagramsReachTheErrorCallbackAndReceivingGoesOn) {
+    struct Case {
+        const char* datagram;
+        int code;
+        const char* inDescription;
+    };
+    const Case cases[] = {
+        {"not json", vidrexevt::kNotJson, "not valid JSON"},
+        {R"({"channel":2,"alarmType":1})", vidrexevt::kMissingField, "timeDate"},
+        {R"({"timeDate":"x","channel":"two","alarmType":1})", vidrexevt::kWrongFieldType,
+         "channel"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].datagram);
+        ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
+        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
+        std::lock_guard lock(inbox_.mutex);
+        EXPECT_EQ(inbox_.errors[i].first, cases[i].code);
+        EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
+            << inbox_.errors[i].second;
+    }
+    ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
+    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+    EXPECT_EQ(Errors(), std::size(cases));
+}
+
+TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {
+    const auto datagram = environment_.File("alarm.json");
+    std::ofstream(datagram, std::ios::binary)
+        << R"({"timeDate":"2024-03-07 14:00:00","channel":4,"alarmType":2,"messageText":"Door"})";
+    std::vector<std::string> args{"socat", "-u", "OPEN:" + datagram.string(),
+                                  "UDP-SENDTO:127.0.0.1:" + std::to_string(port_)};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "socat", nullptr, nullptr, argv.data(), environ) != 0) {
+        GTEST_SKIP() << "socat is not installed";
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        GTEST_SKIP() << "socat could not be run";
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "socat failed: " << status;
+
+    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
+    std::lock_guard lock(inbox_.mutex);
+    const Alarm& alarm = inbox_.alarms.front();
+    EXPECT_EQ(alarm.timeDate, "2024-03-07 14:00:00");
+    EXPECT_EQ(alarm.ipaddr, "127.0.0.1");
+    EXPECT_EQ(alarm.channel, 4);
+    EXPECT_EQ(alarm.alarmType, 2);
+    EXPECT_EQ(alarm.messageID, "");
+    EXPECT_EQ(alarm.messageText, "Door");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,83 @@
+// What every end-to-end test stands on: the real module (libMediaControl)
+// against the simulated vendor libraries, with a device file of the test's
+// own, drive C in a temporary folder with the log's folder made, a host
+// window for players, and a UDP sender for alarms.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/win32/types.h"
+#include "support/drive_c.h"
+#include "support/temp_dir.h"
+// The status values and result codes the simulated library documents.
+#include "../../sim/vidrexsdk/vidrexsdk.h"
+
+namespace e2e {
+
+// The one simulated recorder of a test's device file: channel 1 recorded
+// over one hour, a password drawn at random for each test.
+struct SimDevice {
+    LONG type = 1;
+    std::string address = "192.0.2.20";
+    LONG port = 8000;
+    std::string userName = "tester";
+    std::string password;
+    LONG channel = 1;
+    std::string recordingStart = "2024-03-07 12:00:00";
+    std::string recordingEnd = "2024-03-07 13:00:00";
+};
+
+// Per test: writes the device file and names it in VIDREX_SIM_DEVICES,
+// points drive C at a temporary folder with the log's folder made.
+class SimEnvironment {
+  public:
+    SimEnvironment();
+    SimEnvironment(const SimEnvironment&) = delete;
+    SimEnvironment& operator=(const SimEnvironment&) = delete;
+
+    const SimDevice& Device() const { return device_; }
+    // A path for a file the test makes (snapshots, clips).
+    std::filesystem::path File(const std::string& name) const { return files_.Path() / name; }
+    test_support::LogReader Log() const { return drive_.Log(); }
+
+  private:
+    test_support::ScopedDriveC drive_;
+    test_support::TempDir files_;
+    SimDevice device_;
+};
+
+// A visible top-level window of a class of the tests' own, destroyed (with
+// whatever child is left in it) by its owner.
+class HostWindow {
+  public:
+    HostWindow(int width, int height);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    HWND Handle() const { return window_; }
+
+  private:
+    HWND window_ = nullptr;
+};
+
+// Polls every 10 ms until `condition` holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// "YYYY-MM-DD HH:MM:SS" as seconds on the device's clock; -1 when the text
+// is not of that form.
+long long SecondsOf(const std::string& timeText);
+std::string TimeText(long long seconds);
+
+// A UDP port of 127.0.0.1 free right now, and one datagram sent to it.
+int FreeUdpPort();
+bool SendUdp(int port, const std::string& datagram);
+
+// Distinct colours in the window's pixel surface (0 without a surface).
+int DistinctColours(HWND window);
+
+}  // namespace e2e
