@@ -187,7 +187,7 @@ TEST(Timer, HandlersMayStopCloseAndDestroyTimersWithoutDeadlock) {
             std::lock_guard lock(otherMutex);
             other.reset();
         }
-        sender->CloseAndWait();  // does not wait for this very handler
+        sender->CloseAndWait();  // from its own handler: closes without waiting
         done = true;
     });
     self.Start();
@@ -206,11 +206,13 @@ TEST(Timer, DestroyingATimerWhileItsHandlerRunsIsSafe) {
     auto timer = std::make_unique<wpf::Timer>(1);
     timer->SetAutoReset(false);
     timer->AddElapsed([&](wpf::Timer*, const wpf::ElapsedEventArgs&) {
-        std::unique_lock lock(mutex);
-        entered = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return release; });
-        returned = true;
+        {
+            std::unique_lock lock(mutex);
+            entered = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        }
+        returned = true;  // last touch of the test's locals
     });
     timer->Start();
     {

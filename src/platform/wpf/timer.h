@@ -80,9 +80,9 @@ class Timer {
     // Stops the timer for good: no handler starts after Close returns
     // (handlers already running go on).
     void Close();
-    // Close, then wait until this timer's running handlers have returned,
-    // except one running on the calling thread (a handler may close its own
-    // timer this way without waiting for itself).
+    // Close, then wait until this timer's running handlers have returned.
+    // Called from inside one of this timer's own handlers it only closes:
+    // overlapping handlers waiting for each other would never return.
     void CloseAndWait();
 
   private:

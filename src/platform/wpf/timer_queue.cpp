@@ -98,12 +98,11 @@ void TimerState::Close(bool wait) {
         ++generation_;
         TimerQueue::Instance().Cancel(this);
     }
-    if (wait) {
-        const auto self = std::this_thread::get_id();
-        handlerReturned_.wait(lock, [this, self] {
-            return std::all_of(running_.begin(), running_.end(),
-                               [self](std::thread::id id) { return id == self; });
-        });
+    // From inside one of this timer's own handlers there is no waiting: two
+    // overlapping handlers would each wait for the other.
+    const auto self = std::this_thread::get_id();
+    if (wait && std::find(running_.begin(), running_.end(), self) == running_.end()) {
+        handlerReturned_.wait(lock, [this] { return running_.empty(); });
     }
 }
 
@@ -225,8 +224,10 @@ void TimerQueue::Run() {
             continue;
         }
         const auto next = due_.begin();
-        if (next->first > Clock::now()) {
-            changed_.wait_until(lock, next->first);
+        // A copy: the entry may be erased while this thread waits.
+        const Clock::time_point nextDue = next->first;
+        if (nextDue > Clock::now()) {
+            changed_.wait_until(lock, nextDue);
             continue;
         }
         Entry entry = next->second;
