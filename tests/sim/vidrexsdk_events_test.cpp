@@ -95,29 +95,34 @@ TEST(VidrexSdkEvents, HostMayCallBackIntoTheLibraryFromInsideAnEvent) {
     Connected device;
     Vidrex* vidrex = device.vidrex.get();
     std::atomic<int> reentered{0};
-    device.listener.hook = [&](const Event& e) {
+    device.listener.SetHook([&](const Event& e) {
         if (e.kind != Event::kPlayStatus) {
             return;
         }
         LONG out = 0;
-        ++reentered;
+        const int step = ++reentered;
         vidrex->GetPlayState();
         SVIDEO_FRAMETIME frameTime;
         vidrex->GetFrameTime(&frameTime);
-        if (e.second == kPaused) {
+        if (step == 2) {  // paused: Play()
             vidrex->PlayControl(kCommandPlay, 1, out, 1, nullptr);
-        } else if (e.second == kPlaying && reentered == 2) {
+        } else if (step == 3) {  // playing again: Seek()
             vidrex->OpenArchive(1, "2024-03-07 12:05:00", out, 1, nullptr);
-        } else if (e.second == kPlaying && reentered == 3) {
+        } else if (step == 4) {  // playing after the seek: Stop()
             vidrex->PlayControl(kCommandStop, 1, out, 1, nullptr);
         }
-    };
+    });
     LONG out = 0;
     ASSERT_EQ(vidrex->OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
     ASSERT_EQ(vidrex->PlayControl(kCommandPause, 1, out, 1, nullptr), kOk);
-    EXPECT_TRUE(device.listener.WaitFor(Event::kPlayStatus,
+    ASSERT_TRUE(device.listener.WaitFor(Event::kPlayStatus,
                                         [](const Event& e) { return e.second == kStopped; }));
     EXPECT_EQ(vidrex->GetPlayState(), kStopped);
+    std::vector<LONG> statuses;
+    for (const Event& e : device.listener.EventsOf(Event::kPlayStatus)) {
+        statuses.push_back(e.second);
+    }
+    EXPECT_EQ(statuses, (std::vector<LONG>{kPlaying, kPaused, kPlaying, kPlaying, kStopped}));
 }
 
 TEST(VidrexSdkEvents, HostMayDeleteTheVidrexFromInsideAnEvent) {
@@ -125,12 +130,12 @@ TEST(VidrexSdkEvents, HostMayDeleteTheVidrexFromInsideAnEvent) {
     RecordingListener listener;
     std::atomic<Vidrex*> vidrex{GetVidrex()};
     std::atomic<bool> deleted{false};
-    listener.hook = [&](const Event& e) {
+    listener.SetHook([&](const Event& e) {
         if (e.kind == Event::kPlayStatus) {
             DeleteVidrex(vidrex.exchange(nullptr));
             deleted = true;
         }
-    };
+    });
     vidrex.load()->Op44(&listener);
     ASSERT_EQ(Configure(*vidrex.load(), kCamera), kOk);
     LONG out = 0;

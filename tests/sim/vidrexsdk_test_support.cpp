@@ -72,10 +72,17 @@ LONG Configure(Vidrex& vidrex, const DeviceLogin& login) {
     return vidrex.Op40(1);
 }
 
+void RecordingListener::SetHook(std::function<void(const Event&)> hook) {
+    const std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
 void RecordingListener::Keep(Event event) {
+    std::function<void(const Event&)> hook;
     {
         const std::lock_guard lock(mutex_);
         events_.push_back(event);
+        hook = hook_;
     }
     arrived_.notify_all();
     if (hook) {

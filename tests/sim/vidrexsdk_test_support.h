@@ -72,8 +72,8 @@ struct Event {
     std::thread::id thread;
 };
 
-// Keeps every event. `hook` (set before the listener is registered) runs
-// inside each event, after it is kept, on the library's thread.
+// Keeps every event. A hook runs inside each later event, after it is kept,
+// on the library's thread.
 class RecordingListener final : public IAppListener {
   public:
     RecordingListener() = default;
@@ -84,7 +84,7 @@ class RecordingListener final : public IAppListener {
     void OnPlayStatus(LONG channel, LONG status) override;
     void OnMP4DownloadStatus(LONG status, const char* fileName) override;
 
-    std::function<void(const Event&)> hook;
+    void SetHook(std::function<void(const Event&)> hook);
 
     std::vector<Event> Events() const;
     std::vector<Event> EventsOf(Event::Kind kind) const;
@@ -99,6 +99,7 @@ class RecordingListener final : public IAppListener {
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<Event> events_;
+    std::function<void(const Event&)> hook_;
 };
 
 // A Vidrex logged in to a device, with a listener registered at 44.
