@@ -74,12 +74,16 @@ class VidrexSdkRender : public ::testing::Test {
         }));
         return settled;
     }
+    static std::size_t PixelIndex(const SurfaceCopy& s, int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
+               static_cast<std::size_t>(x);
+    }
     static std::set<std::uint32_t> Colours(const SurfaceCopy& s, int top, int bottom, int left,
                                            int right) {
         std::set<std::uint32_t> colours;
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
-                colours.insert(s.pixels[static_cast<std::size_t>(y * s.width + x)]);
+                colours.insert(s.pixels[PixelIndex(s, x, y)]);
             }
         }
         return colours;
@@ -88,7 +92,7 @@ class VidrexSdkRender : public ::testing::Test {
                            int left, int right) {
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
-                const auto i = static_cast<std::size_t>(y * a.width + x);
+                const std::size_t i = PixelIndex(a, x, y);
                 if (a.pixels[i] != b.pixels[i]) {
                     return false;
                 }
@@ -142,7 +146,8 @@ TEST_F(VidrexSdkRender, DigitalZoomMagnifiesAboutTheCentre) {
 }
 
 TEST_F(VidrexSdkRender, DrawingEndsWithTheWindowOrTheStream) {
-    EXPECT_EQ(V().SetDisplayWindow(reinterpret_cast<HWND>(std::uintptr_t{0x1234})), kInvalidWindow);
+    int notAWindow = 0;
+    EXPECT_EQ(V().SetDisplayWindow(reinterpret_cast<HWND>(&notAWindow)), kInvalidWindow);
     ASSERT_EQ(V().SetDisplayWindow(window_), kOk);
     OpenPaused();
     SettledSurface(Drawn);

@@ -79,7 +79,7 @@ TEST_F(VidrexSdkSnapshot, JpegAndBitmapHoldTheCurrentFrameAtTheDisplaySize) {
             }
         }
     }
-    EXPECT_LT(difference / (320 * 180 * 3), 8) << "the JPEG is not the same picture";
+    EXPECT_LT(difference / (320LL * 180 * 3), 8) << "the JPEG is not the same picture";
 }
 
 TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {

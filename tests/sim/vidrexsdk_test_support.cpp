@@ -77,7 +77,7 @@ void RecordingListener::SetHook(std::function<void(const Event&)> hook) {
     hook_ = std::move(hook);
 }
 
-void RecordingListener::Keep(Event event) {
+void RecordingListener::Keep(const Event& event) {
     std::function<void(const Event&)> hook;
     {
         const std::lock_guard lock(mutex_);

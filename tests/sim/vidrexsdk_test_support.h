@@ -94,7 +94,7 @@ class RecordingListener final : public IAppListener {
     std::size_t Count() const;
 
   private:
-    void Keep(Event event);
+    void Keep(const Event& event);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
