@@ -239,7 +239,7 @@ TEST_F(Surface, DrawingFromAnotherThreadWhileTheHostReadsAndResizes) {
     HWND hwnd = windowClass.Create(nullptr, 16, 16);
     std::atomic<bool> stop{false};
     std::thread renderer([&] {
-        std::vector<std::uint32_t> frame(16 * 16);
+        std::vector<std::uint32_t> frame(std::size_t{16} * 16);
         const BITMAPINFO info = Info(16, -16);
         for (std::uint32_t n = 0; !stop.load(); ++n) {
             std::fill(frame.begin(), frame.end(), (n % 2 == 0) ? 0x00AA0000U : 0x0000AA00U);
@@ -252,7 +252,8 @@ TEST_F(Surface, DrawingFromAnotherThreadWhileTheHostReadsAndResizes) {
         MoveWindow(hwnd, 0, 0, 8 + i % 9, 8 + i % 7, FALSE);
         win32_standin::SurfaceCopy copy;
         ASSERT_TRUE(win32_standin::CopyWindowSurface(hwnd, copy));
-        ASSERT_EQ(copy.pixels.size(), static_cast<std::size_t>(copy.width * copy.height));
+        ASSERT_EQ(copy.pixels.size(),
+                  static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height));
         std::uint32_t frameColour = 0;
         for (std::uint32_t p : copy.pixels) {
             ASSERT_TRUE(p == 0x00AA0000U || p == 0x0000AA00U || p == 0) << std::hex << p;

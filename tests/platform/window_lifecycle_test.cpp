@@ -27,6 +27,7 @@ TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
     struct Proc {
         static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             if (msg == WM_CREATE) {
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
                 seen = reinterpret_cast<const CREATESTRUCTW*>(l);
                 seenParam = seen->lpCreateParams;
                 seenWidth = seen->cx;

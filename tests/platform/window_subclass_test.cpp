@@ -44,9 +44,11 @@ TEST(WindowSubclass, NewestProcedureRunsFirstAndChainsToThePrevious) {
     log.Clear();
     log.Name(hwnd, "w");
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
     g_beforeInner = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InnerProc)));
     EXPECT_EQ(g_beforeInner, &ClassProc);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
     g_beforeOuter = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OuterProc)));
     EXPECT_EQ(g_beforeOuter, &InnerProc);

@@ -31,6 +31,7 @@ using FullPool = wpf::detail::EntryPointPool<NativeFull, void(LONG, LONG)>;
 TEST(Delegate, CopiesShareOneTargetAndCompareEqual) {
     int calls = 0;
     Status original = [&calls](LONG, LONG) { ++calls; };
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     Status copy = original;
     Status other = [&calls](LONG, LONG) { ++calls; };
     EXPECT_TRUE(copy == original);
@@ -56,6 +57,7 @@ TEST(EntryPoint, CallsTheClosureWithItsArguments) {
     EXPECT_EQ(seen, (std::vector<std::pair<LONG, LONG>>{{3, 2}, {-1, 0x7FFFFFFF}}));
 
     // One delegate, one entry point; another delegate, another.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const Status copy = delegate;
     EXPECT_EQ(wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(copy), entry);
     Status other = [](LONG, LONG) {};
@@ -114,6 +116,8 @@ TEST(EntryPoint, StaysValidWhileACopyLivesAndIsReleasedWithTheLast) {
 TEST(EntryPoint, PoolExhaustionThrowsAndFreedSlotsAreReused) {
     std::vector<Full> live;
     std::vector<NativeFull> entries;
+    live.reserve(FullPool::kSlots);
+    entries.reserve(FullPool::kSlots);
     while (FullPool::LeasedCount() < FullPool::kSlots) {
         const LONG index = static_cast<LONG>(live.size());
         live.emplace_back([index](LONG value, LONG) { EXPECT_EQ(value, index); });
@@ -138,6 +142,7 @@ TEST(EntryPoint, ConcurrentCallsWhileOtherDelegatesComeAndGo) {
     constexpr int kThreads = 4;
     constexpr int kCallsEach = 2000;
     std::vector<std::thread> callers;
+    callers.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         callers.emplace_back([entry] {
             for (int i = 0; i < kCallsEach; ++i) {

@@ -139,6 +139,7 @@ TEST(Timer, DetachedHandlersAreNotCalledAgain) {
     timer.Start();
     ASSERT_TRUE(WaitFor([&] { return detached.load() > 0; }));
 
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const wpf::ElapsedEventHandler copy = detachedHandler;
     timer.RemoveElapsed(copy);  // identity: a copy detaches the original
     timer.RemoveElapsed(twiceHandler);

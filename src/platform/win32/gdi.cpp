@@ -27,6 +27,7 @@ class BrushTable {
         const std::uintptr_t value = next_;
         next_ += 4;
         brushes_.emplace(value, color);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
         return reinterpret_cast<HBRUSH>(value);
     }
     bool Delete(HGDIOBJ object) {

@@ -32,6 +32,7 @@ bool EraseWithClassBrush(HWND window, HDC dc) {
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
         case WM_ERASEBKGND:
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
             return EraseWithClassBrush(window, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
         case WM_CLOSE:
             DestroyWindow(window);
@@ -79,6 +80,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
                 return 0;
             }
             const WNDPROC previous = target->proc;
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
             target->proc = reinterpret_cast<WNDPROC>(newValue);
             return reinterpret_cast<LONG_PTR>(previous);
         }

@@ -85,12 +85,14 @@ std::shared_ptr<WindowClass> WindowTable::FindClass(HINSTANCE instance, LPCWSTR 
 HWND WindowTable::NewWindowHandle() {
     const std::uintptr_t value = nextWindow_;
     nextWindow_ += 4;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
     return reinterpret_cast<HWND>(value);
 }
 
 HDC WindowTable::NewDeviceContext(HWND window) {
     const std::uintptr_t value = nextDc_;
     nextDc_ += 4;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
     HDC dc = reinterpret_cast<HDC>(value);
     deviceContexts.emplace(value, window);
     return dc;

@@ -80,11 +80,14 @@ class Delegate<R(Args...)> {
     Delegate(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor): as `= nullptr`
 
     // Wraps any callable invocable with Args and giving R. A null function
-    // pointer (or an empty std::function) makes a null delegate.
+    // pointer (or an empty std::function) makes a null delegate. Delegates,
+    // derived ones included, are copied, never wrapped, so copies keep their
+    // identity.
     template <typename F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
+    requires(!std::is_base_of_v<Delegate, std::remove_cvref_t<F>> &&
              !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> &&
              std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): constrained to non-delegates
         Delegate(F&& callable)  // NOLINT(google-explicit-constructor): delegates convert implicitly
     {
         std::function<R(Args...)> function(std::forward<F>(callable));

@@ -114,6 +114,7 @@ HWND HwndHost::BuildWindow(HWND parent) {
         return nullptr;
     }
     // The hook is in the table before the window can send to it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
     const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(built.handle, GWLP_WNDPROC));
     Hooks::Instance().Add(built.handle, Hook{this, original});
     SetWindowLongPtrW(built.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookProc));
