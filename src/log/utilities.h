@@ -7,7 +7,7 @@
 #include "platform/afx/string.h"
 
 class Utilities {
-public:
+  public:
     // Appends one entry: a separator, the local time, the line
     // "<exMessage>. Method name: [<method>]" and a separator. Callable from
     // any thread; entries of this process never interleave or collide, and

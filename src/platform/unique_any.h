@@ -11,7 +11,7 @@
 
 template <typename T, auto Release, T Invalid = T{}>
 class unique_any {
-public:
+  public:
     unique_any() = default;
     explicit unique_any(T value) : value_(value) {}
     unique_any(const unique_any&) = delete;
@@ -40,6 +40,6 @@ public:
         }
     }
 
-private:
+  private:
     T value_ = Invalid;
 };

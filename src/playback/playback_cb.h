@@ -16,7 +16,7 @@
 #include "sdk/app_listener.h"
 
 class CPlaybackCB : public IAppListener, public IAppCallBack {
-public:
+  public:
     // The playback session's sink.
     CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
                 ErrorStatusCallback errorStatus);
@@ -38,7 +38,7 @@ public:
     static_assert(std::atomic<std::int32_t>::is_always_lock_free,
                   "the play status is shared between threads as one whole 32-bit value");
 
-private:
+  private:
     PlayStatusCallback _PlayStatusCallback = nullptr;
     DeviceStatusCallback _DeviceStatusCallback = nullptr;
     MP4DownloadStatusCallback _MP4DownloadStatusCallback = nullptr;

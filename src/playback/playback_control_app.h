@@ -13,13 +13,13 @@
 // OnPlaybackHandler runs while OnClose does.
 #pragma once
 
+#include "platform/win32/types.h"
 #include "playback/host_callbacks.h"
 #include "playback/playback_cb.h"
-#include "platform/win32/types.h"
 #include "sdk/vidrex.h"
 
 class CPlaybackControlApp {
-public:
+  public:
     // Copies the three texts into the session's own buffers (a text that
     // does not fit is refused: the SDK gets an empty text for it and the log
     // names the field); the caller may free its strings afterwards.

@@ -8,7 +8,7 @@
 #include "platform/win32/types.h"
 
 class IAppListener {
-public:
+  public:
     /*  0 */ virtual ~IAppListener() = default;
     /*  1 */ virtual void OnError(LONG /*error*/, const char* /*description*/) {}
     /*  2 */ virtual void OnDevStatus(LONG /*channel*/, LONG /*status*/) {}
@@ -30,7 +30,7 @@ public:
 };
 
 class IAppCallBack {
-public:
+  public:
     /* 0 */ virtual ~IAppCallBack() = default;
     /* 1 */ virtual void OnAlmStatusCB(LONG) {}
     /* 2 */ virtual void OnRecCB(LONG) {}

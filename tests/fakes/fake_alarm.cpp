@@ -25,7 +25,7 @@ std::map<int, FakeAlarmRcv*>& Registry() {
 }
 
 class FakeAlarmRcv final : public IAlarmRcv {
-public:
+  public:
     FakeAlarmRcv() : id_(Recorder::Get().NextObjectId(Kind::AlarmRcv)) {}
     ~FakeAlarmRcv() = default;
 
@@ -53,7 +53,7 @@ public:
     std::shared_mutex listenerMutex;
     IAlarmRcvListener* listener_ = nullptr;
 
-private:
+  private:
     LONG Simple(const char* op, std::vector<Arg> args) {
         Recorder& recorder = Recorder::Get();
         recorder.Record(Kind::AlarmRcv, id_, op, std::move(args));
@@ -105,9 +105,8 @@ bool DeliverAlarm(int receiver, const char* timeDate, const char* ipaddr, LONG c
 }
 
 bool DeliverAlarmError(int receiver, LONG errorCode, const char* description) {
-    return WithListener(receiver, [&](IAlarmRcvListener& listener) {
-        listener.OnError(errorCode, description);
-    });
+    return WithListener(
+        receiver, [&](IAlarmRcvListener& listener) { listener.OnError(errorCode, description); });
 }
 
 }  // namespace fakes

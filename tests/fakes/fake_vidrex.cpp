@@ -14,7 +14,9 @@ namespace {
 Text T(const char* text) {
     return Text{text != nullptr ? std::optional<std::string>(text) : std::nullopt, text};
 }
-const void* P(const void* pointer) { return pointer; }
+const void* P(const void* pointer) {
+    return pointer;
+}
 
 class FakeVidrex;
 
@@ -31,7 +33,7 @@ std::map<int, FakeVidrex*>& Registry() {
 }
 
 class FakeVidrex final : public Vidrex {
-public:
+  public:
     FakeVidrex() : id_(Recorder::Get().NextObjectId(Kind::Vidrex)) {}
     ~FakeVidrex() = default;
 
@@ -44,12 +46,8 @@ public:
     LONG SetIPAddress(const char* address) override { return Simple("SetIPAddress", {T(address)}); }
     LONG SetPort(LONG port) override { return Simple("SetPort", {port}); }
     LONG GetOpenStatus() override { return Simple("GetOpenStatus", {}); }
-    LONG SetUserName(const char* userName) override {
-        return Simple("SetUserName", {T(userName)});
-    }
-    LONG SetPassword(const char* password) override {
-        return Simple("SetPassword", {T(password)});
-    }
+    LONG SetUserName(const char* userName) override { return Simple("SetUserName", {T(userName)}); }
+    LONG SetPassword(const char* password) override { return Simple("SetPassword", {T(password)}); }
     LONG Op40(LONG value) override { return Simple("Op40", {value}); }
     LONG Op44(IAppListener* newListener) override {
         {
@@ -136,7 +134,7 @@ public:
     LONG Op362(void* value) override { return Simple("Op362", {P(value)}); }
     LONG Op366(void* value) override { return Simple("Op366", {P(value)}); }
 
-private:
+  private:
     LONG Simple(const char* op, std::vector<Arg> args) {
         Recorder& recorder = Recorder::Get();
         recorder.Record(Kind::Vidrex, id_, op, std::move(args));
@@ -148,7 +146,7 @@ private:
 };
 
 class FakePicture final : public VidrexPicture {
-public:
+  public:
     FakePicture() : id_(Recorder::Get().NextObjectId(Kind::Picture)) {}
     ~FakePicture() = default;
 
@@ -157,7 +155,7 @@ public:
     LONG SaveImage(const char* fileName) override { return Simple("SaveImage", fileName); }
     LONG SaveJpeg(const char* fileName) override { return Simple("SaveJpeg", fileName); }
 
-private:
+  private:
     LONG Simple(const char* op, const char* fileName) {
         Recorder& recorder = Recorder::Get();
         recorder.Record(Kind::Picture, id_, op, {T(fileName)});

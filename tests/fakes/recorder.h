@@ -46,7 +46,7 @@ struct Call {
 };
 
 class Recorder {
-public:
+  public:
     static Recorder& Get();
 
     // Forgets every call, result, alias and setting: the start of each test.
@@ -92,7 +92,7 @@ public:
     int Live(Kind kind) const;
     void AddLive(Kind kind, int delta);
 
-private:
+  private:
     Recorder() = default;
     std::string Render(const Call& call, bool prefixed) const;
 

@@ -90,6 +90,6 @@ constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
 }
 
 inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
-    return reinterpret_cast<LPCWSTR>(
-        static_cast<UINT_PTR>(id));  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): resource ids travel as pointers
+    return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(id));
 }
