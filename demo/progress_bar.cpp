@@ -14,9 +14,13 @@ constexpr int kWidth = 40;
 
 std::string Bar(int percent) {
     const int filled = percent * kWidth / 100;
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(kWidth - filled), ' ') + "] " +
-           std::to_string(percent) + "%";
+    std::string bar = "[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), ' ');
+    bar += "] ";
+    bar += std::to_string(percent);
+    bar += '%';
+    return bar;
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ void RunArchive(const DemoContext& context) {
         Fail("archive", "the recording's start is not a time text");
         return;
     }
-    const std::int64_t start = *recordingStart + 10 * 60;
+    const std::int64_t start = *recordingStart + 10LL * 60;
     const auto step = std::chrono::seconds(context.options.stepSeconds);
     std::string error;
     auto shown = ShownPlayer::Open(context, "archive", FormatTimeText(start), error);
@@ -214,7 +214,7 @@ void RunArchive(const DemoContext& context) {
     CheckSpeed(*shown, "archive: rewind x4", false, 4, step);
     CheckSpeed(*shown, "archive: normal speed again", true, 1, step);
     CheckPauseAndSteps(*shown);
-    CheckSeek(*shown, start + 30 * 60);
+    CheckSeek(*shown, start + 30LL * 60);
     Verdict(shown->Close(), "archive: player closed", "", "its window still exists");
 }
 

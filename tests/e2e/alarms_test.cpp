@@ -132,6 +132,7 @@ TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {
     std::vector<std::string> args{"socat", "-u", "OPEN:" + datagram.string(),
                                   "UDP-SENDTO:127.0.0.1:" + std::to_string(port_)};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }

@@ -18,7 +18,7 @@ class ArchivePlaybackE2E : public ::testing::Test {
   protected:
     void SetUp() override {
         const SimDevice& device = environment_.Device();
-        start_ = SecondsOf(device.recordingStart) + 10 * 60;
+        start_ = SecondsOf(device.recordingStart) + 10LL * 60;
         player_ = std::make_unique<TarvelMediaPlayer>(
             device.type, WideText(device.address).c_str(), device.port,
             WideText(device.userName).c_str(), WideText(device.password).c_str(), device.channel,
@@ -79,7 +79,7 @@ TEST_F(ArchivePlaybackE2E, StartsAtTheGivenTimeAndTrickPlayMovesBothWays) {
 }
 
 TEST_F(ArchivePlaybackE2E, SeekLandsOnTheTimeAsked) {
-    const long long target = start_ + 30 * 60;
+    const long long target = start_ + 30LL * 60;
     player_->Seek(WideText(TimeText(target)).c_str());
     const long long landed =
         WaitForFrameTime(0, [&](long long t) { return t >= target && t < target + 60; });
