@@ -17,13 +17,25 @@ void CompareCount(const LogSummary& log, const char* method, int expected) {
 
 void CheckLog(const DemoContext& context) {
     const auto file = TodaysLogFile(context.outDir / "drive-c");
-    const LogSummary log = ReadLog(file);
+    // A run across midnight reads the new day's file from its start.
+    const LogSummary log =
+        ReadLog(file, file == context.logFileAtStart ? context.logBytesAtStart : 0);
     Say("log file " + file.string());
+    if (file == context.logFileAtStart && context.logBytesAtStart > 0) {
+        Say("(an earlier run's entries, up to byte " + std::to_string(context.logBytesAtStart) +
+            ", are left out)");
+    }
+    const EventTally& tally = Tally();
     if (!log.found) {
-        Fail("log: today's file", "no file at " + file.string());
+        // The log is made by its first entry; a run with nothing to log
+        // leaves none.
+        const bool anyExpected = tally.playStatus > 0 || tally.deviceStatus > 0 ||
+                                 tally.downloadStatus > 0 || tally.closedPlayers > 0;
+        Verdict(!anyExpected, "log: today's file", "nothing was logged, so there is none",
+                "no file at " + file.string());
         return;
     }
-    Say(std::to_string(log.entries.size()) + " entries");
+    Say(std::to_string(log.entries.size()) + " entries from this run");
     for (const auto& [method, count] : log.CountsByMethod()) {
         Say("  " + std::to_string(count) + " x " + method);
     }
@@ -32,7 +44,6 @@ void CheckLog(const DemoContext& context) {
             std::to_string(log.strayLines) + " line(s) outside any entry");
     // The system logs each of these events once, before the host's callback
     // runs; the demo's callbacks counted them.
-    const EventTally& tally = Tally();
     CompareCount(log, "OnPlayStatus", tally.playStatus.load());
     CompareCount(log, "OnDevStatus", tally.deviceStatus.load());
     CompareCount(log, "OnMP4DownloadStatus", tally.downloadStatus.load());

@@ -69,12 +69,13 @@ std::filesystem::path TodaysLogFile(const std::filesystem::path& driveRoot) {
     return driveRoot / "Temp" / "Logs" / "Nuvalo" / (std::string("media_logs_") + date + ".log");
 }
 
-LogSummary ReadLog(const std::filesystem::path& file) {
+LogSummary ReadLog(const std::filesystem::path& file, std::uintmax_t fromByte) {
     LogSummary summary;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return summary;
     }
+    in.seekg(static_cast<std::streamoff>(fromByte));
     summary.found = true;
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());

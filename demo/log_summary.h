@@ -2,6 +2,7 @@
 // entries) to tell what it recorded.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ struct LogSummary {
 // The POSIX path of today's log file under the root of drive C.
 std::filesystem::path TodaysLogFile(const std::filesystem::path& driveRoot);
 
-LogSummary ReadLog(const std::filesystem::path& file);
+// The entries of `file` from byte `fromByte` on (an earlier run's entries
+// end there when the output folder is used again).
+LogSummary ReadLog(const std::filesystem::path& file, std::uintmax_t fromByte = 0);
 
 }  // namespace demo

@@ -7,6 +7,7 @@
 
 #include "alarm_sender.h"
 #include "log_check.h"
+#include "log_summary.h"
 #include "options.h"
 #include "platform/win32/drive.h"
 #include "report.h"
@@ -29,6 +30,9 @@ bool PrepareFolders(DemoContext& context, std::string& error) {
         return false;
     }
     win32_standin::SetDriveRoot(L'C', driveRoot.string());
+    context.logFileAtStart = demo::TodaysLogFile(driveRoot);
+    const auto size = std::filesystem::file_size(context.logFileAtStart, failure);
+    context.logBytesAtStart = failure ? 0 : size;
     return true;
 }
 

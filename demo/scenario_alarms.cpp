@@ -121,8 +121,14 @@ void SendMalformed(int port) {
             "no error callback within 5 s");
 }
 
+std::size_t ErrorCount() {
+    std::lock_guard lock(Inbox().mutex);
+    return Inbox().errors.size();
+}
+
 void WaitForOutsideAlarms(int port, int seconds) {
     const std::size_t before = AlarmCount();
+    const std::size_t errorsBefore = ErrorCount();
     Say("waiting " + std::to_string(seconds) + " s for alarms from outside; send one with:");
     Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1,"
         "\"messageText\":\"Door\"}' | nc -u -w1 127.0.0.1 " +
@@ -131,7 +137,9 @@ void WaitForOutsideAlarms(int port, int seconds) {
         "| socat -u - UDP-SENDTO:127.0.0.1:" +
         std::to_string(port));
     Pause(std::chrono::seconds(seconds));
-    Say(std::to_string(AlarmCount() - before) + " alarm(s) arrived from outside");
+    Say(std::to_string(AlarmCount() - before) + " alarm(s) and " +
+        std::to_string(ErrorCount() - errorsBefore) +
+        " malformed datagram(s) arrived from outside");
 }
 
 }  // namespace

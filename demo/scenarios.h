@@ -3,6 +3,7 @@
 // nothing of the system running when it returns.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "devices_file.h"
@@ -15,6 +16,10 @@ struct DemoContext {
     std::filesystem::path outDir;  // absolute
     DemoDevice device;
     int alarmPort = 0;  // the port the alarm scenario listens on
+    // Today's log file as the run began, and its size then: entries before
+    // that offset are an earlier run's.
+    std::filesystem::path logFileAtStart;
+    std::uintmax_t logBytesAtStart = 0;
 };
 
 // TestDevice: a reachable device, an unknown address, a wrong password.
