@@ -16,7 +16,7 @@
 #include "api/mediacontrol.h"
 #include "sim_environment.h"
 // The error codes the simulated receiver documents.
-#include "../../sim/vidrexevt/vidrexevt.h"
+#include "vidrexevt/vidrexevt.h"
 
 extern char** environ;
 

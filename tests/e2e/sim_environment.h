@@ -14,7 +14,7 @@
 #include "support/drive_c.h"
 #include "support/temp_dir.h"
 // The status values and result codes the simulated library documents.
-#include "../../sim/vidrexsdk/vidrexsdk.h"
+#include "vidrexsdk/vidrexsdk.h"
 
 namespace e2e {
 
