@@ -5,29 +5,7 @@
 #include "log/exception_guard.h"
 #include "log/utilities.h"
 #include "platform/afx/string.h"
-#include "platform/win32/codepage.h"
-
-namespace {
-
-// The download's file name as wide text, for the log line only; a name that
-// does not convert is logged empty rather than not at all.
-std::wstring WidenForLog(const char* text) {
-    if (text == nullptr) {
-        return {};
-    }
-    const int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (needed <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), needed) != needed) {
-        return {};
-    }
-    wide.resize(static_cast<std::size_t>(needed) - 1);  // the converted NUL
-    return wide;
-}
-
-}  // namespace
+#include "platform/ansi_text.h"
 
 CPlaybackCB::CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
                          ErrorStatusCallback errorStatus)
@@ -88,7 +66,7 @@ void CPlaybackCB::OnPlayStatus(LONG channel, LONG status) {
 
 void CPlaybackCB::OnMP4DownloadStatus(LONG status, const char* fileName) {
     GuardCException(L"OnMP4DownloadStatus", [&] {
-        const std::wstring wideName = WidenForLog(fileName);
+        const std::wstring wideName = WideFromAnsi(fileName);
         CString message;
         message.Format(L"[OnMP4DownloadStatus] status[%ld] fileName[%s]", status, wideName);
         Utilities::WriteException(message, L"OnMP4DownloadStatus");

@@ -12,21 +12,9 @@
 #include "log/exception_guard.h"
 #include "log/utilities.h"
 #include "platform/afx/string.h"
-#include "platform/win32/codepage.h"
+#include "platform/ansi_text.h"
 
 namespace TarvelMediaControl {
-
-// CP_ACP text to wide text, for messages of the standard exceptions.
-inline std::wstring WidenAnsi(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 0) {
-        return std::wstring();
-    }
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size - 1));
-    return wide;
-}
 
 // Runs body; returns true when it ran to its end, false when it threw (the
 // exception is logged under method and goes no further).
@@ -40,7 +28,7 @@ bool GuardWindowStep(const wchar_t* method, Body&& body) {
         });
     } catch (const std::runtime_error& error) {
         CString message;
-        message.Format(L"Runtime error: %s", WidenAnsi(error.what()));
+        message.Format(L"Runtime error: %s", WideFromAnsi(error.what()));
         Utilities::WriteException(message, method);
     } catch (...) {
         Utilities::WriteException(L"Other failure: Corruption memory maybe", method);

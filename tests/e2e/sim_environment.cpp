@@ -91,17 +91,6 @@ HostWindow::~HostWindow() {
     UnregisterClassW(kHostClass, GetModuleHandleW(nullptr));
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 long long SecondsOf(const std::string& timeText) {
     std::tm fields{};
     int consumed = 0;

@@ -14,6 +14,7 @@
 #include "support/drive_c.h"
 #include "support/temp_dir.h"
 // The status values and result codes the simulated library documents.
+#include "support/wait.h"
 #include "vidrexsdk/vidrexsdk.h"
 
 namespace e2e {
@@ -64,9 +65,11 @@ class HostWindow {
     HWND window_ = nullptr;
 };
 
-// Polls every 10 ms until `condition` holds or the deadline passes.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds deadline = std::chrono::seconds(10));
+// Polls until `condition` holds or the deadline passes.
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    return test_support::WaitUntil(condition, deadline);
+}
 
 // "YYYY-MM-DD HH:MM:SS" as seconds on the device's clock; -1 when the text
 // is not of that form.

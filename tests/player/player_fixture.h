@@ -19,6 +19,8 @@
 #include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
 
+#include "support/wait.h"
+
 namespace player_test {
 
 using TarvelMediaControl::TarvelMediaPlayer;
@@ -33,17 +35,7 @@ class TestPlayer : public TarvelMediaPlayer {
 
 // Polls until `condition` holds or `timeout` has passed; the result says
 // which. For conditions that other threads make true: no fixed sleeps.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test_support::WaitUntil;
 
 inline bool ClassRegistered() {
     WNDCLASSW info = {};

@@ -17,17 +17,6 @@ std::ostream& operator<<(std::ostream& out, const ReceivedAlarm& alarm) {
                << "\", information=\"" << alarm.information << "\"}";
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 void RecordingListener::OnAlarmRcv(const char* timeDate, const char* ipaddr, LONG channel,
                                    LONG alarmType, const char* messageID, const char* messageText,
                                    const char* information) {

@@ -15,6 +15,8 @@
 
 #include "sdk/alarm_rcv.h"
 
+#include "support/wait.h"
+
 namespace vidrexevt_test {
 
 struct ReceivedAlarm {
@@ -39,8 +41,10 @@ struct ReceivedError {
 inline constexpr std::chrono::seconds kDeadline{10};
 
 // Polls `condition` until it holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds deadline = kDeadline);
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = kDeadline) {
+    return test_support::WaitUntil(condition, deadline);
+}
 
 // Copies what it receives. The hooks run inside the call, on the receiving
 // thread; set them before the listener is handed to a receiver.

@@ -29,17 +29,6 @@ const char* const kStandardDevices = R"({
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(kStandardDevices) {}
 
 ScopedDeviceFile::ScopedDeviceFile(const std::string& contents) {

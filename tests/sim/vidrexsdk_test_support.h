@@ -16,14 +16,18 @@
 #include "support/temp_dir.h"
 #include "vidrexsdk/vidrexsdk.h"
 
+#include "support/wait.h"
+
 namespace vidrexsdk_test {
 
 // Long enough for a loaded machine under a sanitizer; waits end as soon as
 // their condition holds.
 inline constexpr std::chrono::seconds kDeadline{20};
 
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds deadline = kDeadline);
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = kDeadline) {
+    return test_support::WaitUntil(condition, deadline);
+}
 
 // The devices every test uses, written to a file that VIDREX_SIM_DEVICES
 // names while the object lives (the previous value comes back afterwards).

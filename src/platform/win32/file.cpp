@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/ansi_text.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/drive.h"
 #include "platform/win32/error.h"
@@ -202,9 +203,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const int needed = MultiByteToWideChar(CP_ACP, 0, fileName, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide.data(), needed);
+    const std::wstring wide = WideFromAnsi(fileName);
     return CreateFileW(wide.c_str(), desiredAccess, shareMode, security, creationDisposition,
                        flagsAndAttributes, templateFile);
 }

@@ -7,21 +7,6 @@
 
 namespace wpf {
 
-namespace detail {
-
-std::wstring AnsiToWide(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size - 1));
-    return wide;
-}
-
-}  // namespace detail
-
 char* Marshal::StringToHGlobalAnsi(const wchar_t* text) {
     if (text == nullptr) {
         return nullptr;

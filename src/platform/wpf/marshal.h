@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/ansi_text.h"
 #include "platform/unique_any.h"
 #include "platform/win32/types.h"
 #include "platform/wpf/delegate.h"
@@ -19,9 +20,6 @@
 namespace wpf {
 
 namespace detail {
-
-// CP_ACP text to wide text; the caller has checked for null.
-std::wstring AnsiToWide(const char* text);
 
 // How one native argument reaches the delegate: unchanged when its type
 // converts to the managed parameter's, or, for a narrow text passed where the
@@ -44,7 +42,7 @@ requires(std::is_same_v<Native, const char*> ||
          std::is_same_v<Native, char*>) struct ArgumentMarshaler<const wchar_t*, Native> {
     explicit ArgumentMarshaler(Native text) : isNull_(text == nullptr) {
         if (!isNull_) {
-            wide_ = AnsiToWide(text);
+            wide_ = WideFromAnsi(text);
         }
     }
     const wchar_t* get() const { return isNull_ ? nullptr : wide_.c_str(); }
