@@ -175,3 +175,22 @@ TEST(HGlobalText, NarrowCopyInTheAnsiCodePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host may keep a delegate with a native entry point in a static: made
+// before the entry-point pool's first use, it releases its lease during exit,
+// after the pool's own statics would be gone. The thread sanitizer build
+// reports a pool that is destroyed first (a use after free at exit).
+using NativeAtExit = void (*)(LONG, LONG, short);
+using AtExit = wpf::Delegate<void(LONG, LONG, LONG)>;
+AtExit staticDelegate = [](LONG, LONG, LONG) {};
+
+}  // namespace
+
+TEST(EntryPoint, ADelegateKeptInAStaticOutlivesThePool) {
+    const NativeAtExit entry =
+        wpf::Marshal::GetFunctionPointerForDelegate<NativeAtExit>(staticDelegate);
+    ASSERT_NE(entry, nullptr);
+    entry(1, 2, 3);
+}

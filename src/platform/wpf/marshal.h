@@ -123,13 +123,15 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
         static const char key = 0;
         return key;
     }
+    // Never destroyed: a delegate kept in a static of the host may release
+    // its lease during exit, after statics made later than it are gone.
     static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static std::array<Slot, kSlots>& Slots() {
-        static std::array<Slot, kSlots> slots;
-        return slots;
+        static auto* slots = new std::array<Slot, kSlots>;
+        return *slots;
     }
 
     // Called from foreign threads, concurrently. The delegate is kept alive
