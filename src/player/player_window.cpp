@@ -60,11 +60,16 @@ void TarvelMediaPlayer::DestroyWindowCore(wpf::HandleRef hwnd) {
 }
 
 void TarvelMediaPlayer::StartTimers() {
+    wheelBurstOpen_ = std::make_shared<std::atomic<bool>>(false);
     detectMouseWheelTimer = std::make_unique<wpf::Timer>();
     // One clear per burst, 100 ms after its last message (see WndProc): a
     // repeating clear would cut short a burst on another control.
     detectMouseWheelTimer->SetAutoReset(false);
-    OnMouseWheelTimedEvent = [](wpf::Timer*, const wpf::ElapsedEventArgs&) { isRedrawBg = false; };
+    OnMouseWheelTimedEvent = [burstOpen = wheelBurstOpen_](wpf::Timer*,
+                                                           const wpf::ElapsedEventArgs&) {
+        burstOpen->store(false);
+        isRedrawBg = false;
+    };
     detectMouseWheelTimer->AddElapsed(OnMouseWheelTimedEvent);
 
     playingTimer = std::make_unique<wpf::Timer>();
@@ -79,14 +84,17 @@ void TarvelMediaPlayer::StartTimers() {
 
 void TarvelMediaPlayer::StopTimers() {
     if (detectMouseWheelTimer) {
-        // A burst still running would otherwise never end: nothing else
-        // clears the flag that pauses erasing in every player window.
-        if (detectMouseWheelTimer->Enabled()) {
-            isRedrawBg = false;
-        }
+        const bool counting = detectMouseWheelTimer->Enabled();
         detectMouseWheelTimer->RemoveElapsed(OnMouseWheelTimedEvent);
         detectMouseWheelTimer->SetEnabled(false);
         detectMouseWheelTimer->Close();
+        // A burst still running would otherwise never end: nothing else
+        // clears the flag that pauses erasing in every player window. The
+        // countdown may also have run out with its clear still waiting for
+        // a pool thread, which the closed timer never gives it.
+        if (counting || wheelBurstOpen_->exchange(false)) {
+            isRedrawBg = false;
+        }
     }
     if (playingTimer) {
         playingTimer->RemoveElapsed(OnPlaybackRepeatCheck);

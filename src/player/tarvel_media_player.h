@@ -35,6 +35,7 @@
 //   to its session, alive for as long as the session may call them.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/win32/types.h"
@@ -165,6 +166,9 @@ class MEDIACONTROL_PUBLIC TarvelMediaPlayer : public wpf::HwndHost {
     LONG scale = 10;
     std::unique_ptr<wpf::Timer> playingTimer;
     std::unique_ptr<wpf::Timer> detectMouseWheelTimer;
+    // Set by a wheel message, cleared by the wheel timer's handler: a burst
+    // whose clear has not run yet. Shared with that handler.
+    std::shared_ptr<std::atomic<bool>> wheelBurstOpen_;
     // The attached handlers, kept to detach them again.
     wpf::ElapsedEventHandler OnPlaybackRepeatCheck;
     wpf::ElapsedEventHandler OnMouseWheelTimedEvent;

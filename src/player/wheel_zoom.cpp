@@ -19,6 +19,7 @@ LRESULT TarvelMediaPlayer::WndProc(HWND /*hwnd*/, int msg, WPARAM wParam, LPARAM
     // the flag again.
     if (static_cast<UINT>(msg) == WM_MOUSEWHEEL && _Playback && detectMouseWheelTimer) {
         isRedrawBg = true;
+        wheelBurstOpen_->store(true);
         // Restarts the countdown: the flag clears 100 ms after the last notch.
         detectMouseWheelTimer->SetInterval(kWheelEndMs);
         detectMouseWheelTimer->SetEnabled(true);

@@ -1,4 +1,9 @@
 // The control's message hook: the mouse wheel steps the digital zoom.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/wpf/timer.h"
 #include "player_fixture.h"
 
 namespace player_test {
@@ -61,6 +66,60 @@ TEST_F(WheelZoomTest, ClosingAControlDuringItsBurstEndsThePauseForEveryWindow) {
     SendMessageW(window, WM_MOUSEWHEEL, Wheel(120), 0);
     Drop(player);
     EXPECT_FALSE(isRedrawBg.load()) << "no timer is left to clear it";
+}
+
+// The wheel timer has fallen due but its handler has not run yet (every
+// pool worker is busy) when the control closes: the closed timer never runs
+// it, so the close itself must end the pause.
+TEST_F(WheelZoomTest, ClosingWhileTheWheelClearIsQueuedStillEndsThePause) {
+    struct Blockers {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<std::size_t> inside{0};
+    };
+    const auto blockers = std::make_shared<Blockers>();
+    const auto unblock = [blockers] {
+        {
+            std::lock_guard lock(blockers->mutex);
+            blockers->release = true;
+        }
+        blockers->released.notify_all();
+    };
+    std::vector<std::unique_ptr<wpf::Timer>> busy;
+    for (std::size_t i = 0; i < wpf::TimerPool::MaxWorkers(); ++i) {
+        busy.push_back(std::make_unique<wpf::Timer>(1.0));
+        busy.back()->SetAutoReset(false);
+        busy.back()->AddElapsed([blockers](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+            blockers->inside.fetch_add(1);
+            std::unique_lock lock(blockers->mutex);
+            blockers->released.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return blockers->release; });
+        });
+    }
+
+    TestPlayer& player = MakeLive();
+    const HWND window = Build(player);
+    ASSERT_NE(window, nullptr);
+    for (const auto& timer : busy) {
+        timer->Start();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return blockers->inside.load() == busy.size(); }));
+
+    SendMessageW(window, WM_MOUSEWHEEL, Wheel(120), 0);
+    // Due after the wheel timer on the one timer-queue thread: once it has
+    // fallen due (and so disabled itself), the wheel timer has too.
+    wpf::Timer later(200.0);
+    later.SetAutoReset(false);
+    later.Start();
+    const bool fellDue = WaitUntil([&] { return !later.Enabled(); });
+
+    Drop(player);
+    const bool pauseEnded = !isRedrawBg.load();
+    unblock();
+    isRedrawBg = false;  // whatever happened, leave no pause to later tests
+    ASSERT_TRUE(fellDue);
+    EXPECT_TRUE(pauseEnded) << "the clear was dropped with the closed timer";
 }
 
 }  // namespace
