@@ -15,8 +15,16 @@ ExportClip::ExportClip(ErrorStatusCallback errorStatus, DeviceStatusCallback dev
                        MP4DownloadStatusCallback mp4DownloadStatus)
     : _Vidrex(GetVidrex()),
       _PlaybackCB(std::make_unique<CPlaybackCB>(errorStatus, deviceStatus, mp4DownloadStatus)) {
-    if (_Vidrex) {
+    if (!_Vidrex) {
+        return;
+    }
+    try {
         RunListenerRegistration(*_Vidrex.get(), _PlaybackCB.get(), ListenerRole::Export);
+    } catch (...) {
+        // Unwinding would free the sink before the video object that may
+        // already be calling it: delete the video object first.
+        _Vidrex.reset();
+        throw;
     }
 }
 

@@ -1,6 +1,8 @@
 // The exporter's life through the flat functions: what its video object is
 // told when it is made and released, which object its sink is, and what
 // the functions do when there is no exporter at all.
+#include <stdexcept>
+
 #include "export/export_fixture.h"
 #include "fakes/expect_calls.h"
 
@@ -23,6 +25,36 @@ TEST_F(ExportTest, DisposeRegistersTheSameSinkAgainThenClosesAndDeletes) {
     EXPECT_CALLS(Concat(Concat(kRegistration, kRegistration), {"Close()", "DeleteVidrex()"}),
                  Lines());
     EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
+}
+
+TEST_F(ExportTest, SinkStillWorksWhileTheVideoObjectIsDeleted) {
+    // The video object may call the sink until DeleteVidrex returns, also
+    // when the exporter is unwound by a library call that throws.
+    struct Case {
+        const char* path;
+        const char* failingCall;  // nullptr: made and disposed normally
+    };
+    for (const Case& c : {Case{"dispose", nullptr}, Case{"registration throws", "Op302"}}) {
+        SCOPED_TRACE(c.path);
+        Recorder::Get().Reset();
+        {
+            std::lock_guard lock(HostLog::Get().mutex);
+            HostLog::Get().lines.clear();
+        }
+        Recorder::Get().OnCall("DeleteVidrex", [] { fakes::DeliverError(1, 7, "closing"); });
+        if (c.failingCall != nullptr) {
+            Recorder::Get().OnCall(c.failingCall,
+                                   [] { throw std::runtime_error("library failed"); });
+            EXPECT_THROW(Initialize(), std::runtime_error);
+            Recorder::Get().OnCall(c.failingCall, [] {});
+        } else {
+            Initialize();
+            MediaExportDispose();
+        }
+        Recorder::Get().OnCall("DeleteVidrex", [] {});
+        EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
+        EXPECT_CALLS(std::vector<std::string>{"error(7,closing)"}, HostLog::Get().lines);
+    }
 }
 
 TEST_F(ExportTest, SinkPassesTheLibrarysEventsToTheThreeHostCallbacks) {
