@@ -119,6 +119,27 @@ TEST(WindowClass, RegistrationWithoutANameIsRejected) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// A host that opens and closes its only window of a class registers the
+// class anew each time: the atoms of the classes that went must come back,
+// or registering stops working for good after 16384 rounds.
+TEST(WindowClass, RegistrationKeepsWorkingAfterMoreRoundsThanThereAreAtoms) {
+    const std::wstring name = UniqueClassName(L"Rounds");
+    const HINSTANCE executable = GetModuleHandleW(nullptr);
+    const WNDCLASSW wc = ClassRecord(name.c_str(), executable);
+    ScopedClass kept;  // holds its atom throughout
+    constexpr int kRounds = 0x4000 + 16;
+    for (int round = 0; round < kRounds; ++round) {
+        SetLastError(kUntouched);
+        const ATOM atom = RegisterClassW(&wc);
+        ASSERT_NE(atom, 0) << "round " << round << ", error " << GetLastError();
+        ASSERT_NE(atom, kept.atom()) << "round " << round << ": an atom still in use";
+        ASSERT_TRUE(UnregisterClassW(name.c_str(), executable)) << "round " << round;
+    }
+    const HWND window = kept.Create();
+    EXPECT_NE(window, nullptr) << "the class that kept its atom still works";
+    DestroyWindow(window);
+}
+
 TEST(WindowClass, WindowsAreCreatedByNameOrAtomAndNotForAnUnknownClass) {
     ScopedClass windowClass;
     HWND byAtom = CreateWindowExW(0, MAKEINTRESOURCEW(windowClass.atom()), L"", 0, 0, 0, 0, 0,

@@ -99,10 +99,20 @@ HDC WindowTable::NewDeviceContext(HWND window) {
 }
 
 ATOM WindowTable::NewAtom() {
-    if (nextAtom_ > 0xFFFF) {
-        return 0;  // the atom range of Win32's class atoms is spent
+    if (nextAtom_ <= kLastAtom) {
+        return static_cast<ATOM>(nextAtom_++);
     }
-    return static_cast<ATOM>(nextAtom_++);
+    // The range is spent: as Win32 does, give out again an atom that an
+    // unregistered class left, so that registering goes on working however
+    // often a class comes and goes.
+    for (std::uint32_t atom = kFirstAtom; atom <= kLastAtom; ++atom) {
+        const bool inUse = std::any_of(classes.begin(), classes.end(),
+                                       [atom](const auto& c) { return c->atom == atom; });
+        if (!inUse) {
+            return static_cast<ATOM>(atom);
+        }
+    }
+    return 0;  // every class atom is held by a registered class
 }
 
 Window* WindowOfDc(WindowTable& table, HDC dc) {

@@ -76,17 +76,22 @@ class WindowTable {
     // Lock held. className may be an atom (MAKEINTATOM). Null when not found.
     std::shared_ptr<WindowClass> FindClass(HINSTANCE instance, LPCWSTR className);
 
-    // Lock held. Handles and atoms count up and are never reused in a run,
-    // so a stale handle fails instead of reaching a newer object.
+    // Lock held. Handles count up and are never reused in a run, so a stale
+    // handle fails instead of reaching a newer object. Atoms count up too,
+    // until their 16-bit range is spent; then the atoms of unregistered
+    // classes are given out again. 0 when every atom is in use.
     HWND NewWindowHandle();
     HDC NewDeviceContext(HWND window);
     ATOM NewAtom();
 
   private:
+    static constexpr std::uint32_t kFirstAtom = 0xC000;
+    static constexpr std::uint32_t kLastAtom = 0xFFFF;
+
     WindowTable() = default;
     std::uintptr_t nextWindow_ = 0x10010;
     std::uintptr_t nextDc_ = 0x20010;
-    std::uint32_t nextAtom_ = 0xC000;
+    std::uint32_t nextAtom_ = kFirstAtom;
 };
 
 inline std::uintptr_t Key(const void* handle) {
