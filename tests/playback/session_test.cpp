@@ -344,9 +344,16 @@ TEST_F(SessionTest, EventsAfterInitialiseReachTheHostThroughTheSink) {
     EXPECT_EQ(session.GetPlayStatus(), -1);
     Initialise(session);
     EXPECT_EQ(session.GetPlayStatus(), -1);
-    fakes::OnOtherThread([] { EXPECT_TRUE(fakes::DeliverPlayStatus(1, 3, 2)); });
+    fakes::OnOtherThread([] {
+        EXPECT_TRUE(fakes::DeliverPlayStatus(1, 3, 2));
+        // Play and device status share one callback type: each must reach
+        // the host function it was given for.
+        EXPECT_TRUE(fakes::DeliverDevStatus(1, 4, 6));
+        EXPECT_TRUE(fakes::DeliverError(1, 9, "login failed"));
+    });
     EXPECT_EQ(session.GetPlayStatus(), 2);
-    EXPECT_EQ(host_calls::Lines(), std::vector<std::string>{"play(3,2)"});
+    EXPECT_EQ(host_calls::Lines(),
+              (std::vector<std::string>{"play(3,2)", "device(4,6)", "error(9,\"login failed\")"}));
 }
 
 TEST_F(SessionTest, WithoutAnSdkObjectNothingIsCalledAndNothingFails) {
