@@ -145,6 +145,12 @@ TEST_F(CommandsTest, SeekReopensTheChannelOfTheLastPlayArchive) {
         LinesSinceMark());
 }
 
+TEST_F(CommandsTest, LiveViewLeavesTheSeekChannelAlone) {
+    Session().LivePlay(4);
+    Session().Seek(kTime);
+    EXPECT_CALLS((Lines{"OpenLive(4,out=0,1,cb)", Open(0, kTime)}), LinesSinceMark());
+}
+
 TEST_F(CommandsTest, TrickPlayAndSnapshotsNeedAnOpenStream) {
     struct Row {
         const char* name;
