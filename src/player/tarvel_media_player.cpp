@@ -50,16 +50,16 @@ void TarvelMediaPlayer::Dispose(bool disposing) {
     // the base does not know: release them too.
     // Guarded like DestroyWindowCore: this runs from the destructor too.
     GuardWindowStep(L"Dispose", [this] {
-        const bool leftOver = _Playback != nullptr || player != nullptr;
         CloseSession();
         ReleaseTexts();
         if (player != nullptr) {
             DestroyWindow(player);
             player = nullptr;
         }
-        if (leftOver) {
-            UnregisterPlaybackClass();
-        }
+        // Also after a teardown that ran while the window was being
+        // destroyed from outside (its parent went): the window still
+        // existed then, so the class could not go.
+        UnregisterPlaybackClass();
     });
 }
 

@@ -195,6 +195,19 @@ TEST_F(PlayerWindowTest, DestroyWindowCoreWithAForeignHandleLeavesTheWindowAlone
     EXPECT_EQ(Recorder::Get().Count("PlayControl"), 1) << "only the close's stop";
 }
 
+// The host closes the window the control sits in: the teardown runs while
+// the control's window still exists, so the class can only go later.
+TEST_F(PlayerWindowTest, AWindowGoneWithItsParentLeavesNoClassOnceDisposed) {
+    TestPlayer& player = MakeLive();
+    const HWND window = Build(player);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(DestroyWindow(parent_));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0) << "the teardown ran with the parent";
+    Drop(player);
+    EXPECT_FALSE(ClassRegistered()) << "no window of the class is left";
+}
+
 TEST_F(PlayerWindowTest, DisposingAControlWithoutWindowClosesItsSession) {
     const std::size_t textsBefore = LiveHostTexts();
     TestPlayer& player = MakeArchive();
