@@ -70,7 +70,9 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
     using NativeFn = NR (*)(NArgs...);
     using Target = DelegateTarget<MR(MArgs...)>;
     // Limit of live delegates of one signature pair with an entry point.
-    static constexpr std::size_t kSlots = 256;
+    // Each player holds two status entry points, so this bounds a process at
+    // 512 players; every slot costs one small function and 24 bytes.
+    static constexpr std::size_t kSlots = 1024;
 
     static NativeFn Acquire(const std::shared_ptr<const Target>& target) {
         std::shared_ptr<void> lease = target->GetOrAttach(&Key(), [&target] {
@@ -188,7 +190,7 @@ class Marshal {
     // converted from CP_ACP, valid for the length of the call (null stays
     // null). The entry point stays valid while the delegate or any copy of it
     // lives; the same delegate always gives the same entry point. At most
-    // EntryPointPool::kSlots (256) delegates of one signature pair hold an
+    // EntryPointPool::kSlots (1024) delegates of one signature pair hold an
     // entry point at a time; beyond that this throws
     // InsufficientResourcesException. A null delegate throws
     // ArgumentNullException.
