@@ -77,12 +77,14 @@ void ClipDownload::Run() {
     if (fileMade && (failure != kOk || cancelled)) {
         std::remove(request_.fileName.c_str());
     }
+    // Finished before the final status goes out: a host that starts the next
+    // download from inside that status must not be told one is running.
+    finished_.store(true);
     if (failure != kOk) {
         Fail(failure, problem);
     } else {
         Report(cancelled ? kDownloadCancelled : kDownloadDone);
     }
-    finished_.store(true);
 }
 
 }  // namespace vidrexsdk

@@ -35,7 +35,7 @@ class ClipDownload {
     // frame and waits for it, so the final status is queued when this
     // returns. Harmless when the worker has ended already.
     void Cancel();
-    // True once the final status is queued.
+    // True once the worker has only its final status left to queue.
     bool Finished() const { return finished_.load(); }
 
   private:

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <atomic>
 #include <filesystem>
 
 #include "vidrexsdk_test_support.h"
@@ -165,6 +166,26 @@ TEST_F(VidrexSdkMp4, StopEndsTheDownloadWithTheCancelledStatus) {
     // A new download may start once the last one ended.
     ASSERT_EQ(Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("after.mp4")), kOk);
     EXPECT_TRUE(SawStatus(kDownloadDone));
+}
+
+// A host may start its next download from inside the done status of the
+// last one, on the library's event thread.
+TEST_F(VidrexSdkMp4, TheNextDownloadStartsFromInsideTheDoneStatus) {
+    std::atomic<LONG> next{kInvalidArgument};
+    std::atomic<bool> started{false};
+    device.listener.SetHook([&](const Event& e) {
+        if (e.kind == Event::kDownloadStatus && e.first == kDownloadDone &&
+            !started.exchange(true)) {
+            next = Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("next.mp4"));
+        }
+    });
+    ASSERT_EQ(Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("first.mp4")), kOk);
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    EXPECT_EQ(next.load(), kOk);
+    EXPECT_TRUE(device.listener.WaitFor(Event::kDownloadStatus, [&](const Event& e) {
+        return e.first == kDownloadDone && e.text == PathOf("next.mp4");
+    }));
+    device.listener.SetHook(nullptr);
 }
 
 TEST_F(VidrexSdkMp4, CloseAndDeleteCancelARunningDownload) {
