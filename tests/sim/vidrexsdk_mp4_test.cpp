@@ -171,16 +171,18 @@ TEST_F(VidrexSdkMp4, StopEndsTheDownloadWithTheCancelledStatus) {
 // A host may start its next download from inside the done status of the
 // last one, on the library's event thread.
 TEST_F(VidrexSdkMp4, TheNextDownloadStartsFromInsideTheDoneStatus) {
-    std::atomic<LONG> next{kInvalidArgument};
     std::atomic<bool> started{false};
+    std::atomic<bool> answered{false};
+    std::atomic<LONG> next{kOk};
     device.listener.SetHook([&](const Event& e) {
         if (e.kind == Event::kDownloadStatus && e.first == kDownloadDone &&
             !started.exchange(true)) {
             next = Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("next.mp4"));
+            answered = true;
         }
     });
     ASSERT_EQ(Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("first.mp4")), kOk);
-    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return answered.load(); }));
     EXPECT_EQ(next.load(), kOk);
     EXPECT_TRUE(device.listener.WaitFor(Event::kDownloadStatus, [&](const Event& e) {
         return e.first == kDownloadDone && e.text == PathOf("next.mp4");
