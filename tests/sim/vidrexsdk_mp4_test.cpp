@@ -8,6 +8,7 @@ extern "C" {
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include "vidrexsdk_test_support.h"
 
@@ -171,23 +172,28 @@ TEST_F(VidrexSdkMp4, StopEndsTheDownloadWithTheCancelledStatus) {
 // A host may start its next download from inside the done status of the
 // last one, on the library's event thread.
 TEST_F(VidrexSdkMp4, TheNextDownloadStartsFromInsideTheDoneStatus) {
-    std::atomic<bool> started{false};
-    std::atomic<bool> answered{false};
-    std::atomic<LONG> next{kOk};
-    device.listener.SetHook([&](const Event& e) {
+    // Shared with the hook, which may still run for a late event after the
+    // test body has returned.
+    struct Answer {
+        std::atomic<bool> started{false};
+        std::atomic<bool> given{false};
+        std::atomic<LONG> result{kOk};
+    };
+    const auto answer = std::make_shared<Answer>();
+    const std::string next = PathOf("next.mp4");
+    device.listener.SetHook([this, answer, next](const Event& e) {
         if (e.kind == Event::kDownloadStatus && e.first == kDownloadDone &&
-            !started.exchange(true)) {
-            next = Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("next.mp4"));
-            answered = true;
+            !answer->started.exchange(true)) {
+            answer->result = Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", next);
+            answer->given = true;
         }
     });
     ASSERT_EQ(Start(1, "2024-03-07 13:00:00", "2024-03-07 13:00:01", PathOf("first.mp4")), kOk);
-    ASSERT_TRUE(WaitUntil([&] { return answered.load(); }));
-    EXPECT_EQ(next.load(), kOk);
+    ASSERT_TRUE(WaitUntil([&] { return answer->given.load(); }));
+    EXPECT_EQ(answer->result.load(), kOk);
     EXPECT_TRUE(device.listener.WaitFor(Event::kDownloadStatus, [&](const Event& e) {
-        return e.first == kDownloadDone && e.text == PathOf("next.mp4");
+        return e.first == kDownloadDone && e.text == next;
     }));
-    device.listener.SetHook(nullptr);
 }
 
 TEST_F(VidrexSdkMp4, CloseAndDeleteCancelARunningDownload) {
