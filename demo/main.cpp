@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "alarm_sender.h"
+#include "hostkit/datagram_sender.h"
 #include "log_check.h"
 #include "log_summary.h"
 #include "options.h"
@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
 
     DemoContext context;
     context.options = *options;
-    context.device = demo::MakeDemoDevice();
-    context.alarmPort = options->alarmPort != 0 ? options->alarmPort : demo::FindFreeUdpPort();
+    context.device = hostkit::MakeDevice();
+    context.alarmPort = options->alarmPort != 0 ? options->alarmPort : hostkit::FindFreeUdpPort();
     if (!PrepareFolders(context, error) ||
-        !demo::WriteDevicesFile(context.device, context.outDir / "devices.json", error)) {
+        !hostkit::WriteDevicesFile(context.device, context.outDir / "devices.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

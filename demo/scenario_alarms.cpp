@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "alarm_sender.h"
 #include "api/mediacontrol.h"
+#include "hostkit/datagram_sender.h"
 #include "report.h"
 #include "scenarios.h"
 #include "waiting.h"
@@ -79,7 +79,7 @@ void SendOwnAlarm(int port, const char* step) {
         R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})";
     const std::size_t before = AlarmCount();
     std::string error;
-    if (!SendDatagram(port, datagram, error)) {
+    if (!hostkit::SendDatagram(port, datagram, error)) {
         Fail(step, error);
         return;
     }
@@ -101,7 +101,8 @@ void SendMalformed(int port) {
         before = Inbox().errors.size();
     }
     std::string error;
-    if (!SendDatagram(port, R"({"timeDate":"2024-03-07 13:05:09","channel":"two"})", error)) {
+    if (!hostkit::SendDatagram(port, R"({"timeDate":"2024-03-07 13:05:09","channel":"two"})",
+                               error)) {
         Fail(step, error);
         return;
     }

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "hostkit/time_text.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"
-#include "time_text.h"
 #include "waiting.h"
 
 namespace demo {
@@ -29,7 +29,7 @@ std::vector<Sample> SamplesAfter(const PlayerProbe& probe, Clock::time_point sin
     std::vector<Sample> samples;
     for (const FrameSample& frame : probe.Frames()) {
         if (frame.arrived > since) {
-            if (const auto video = ParseTimeText(frame.text)) {
+            if (const auto video = hostkit::ParseTimeText(frame.text)) {
                 samples.push_back(Sample{frame.arrived, *video});
             }
         }
@@ -144,15 +144,16 @@ void CheckPauseAndSteps(ShownPlayer& shown) {
     const bool ok = after.front().video >= before->video + net &&
                     after.front().video <= before->video + net + wall + 1;
     Verdict(ok, "archive: frame steps",
-            FormatTimeText(before->video) + " -> " + FormatTimeText(after.front().video),
-            "paused at " + FormatTimeText(before->video) + ", played on at " +
-                FormatTimeText(after.front().video) + ", expected " + std::to_string(net) +
+            hostkit::FormatTimeText(before->video) + " -> " +
+                hostkit::FormatTimeText(after.front().video),
+            "paused at " + hostkit::FormatTimeText(before->video) + ", played on at " +
+                hostkit::FormatTimeText(after.front().video) + ", expected " + std::to_string(net) +
                 " s later (at most " + std::to_string(wall) + " s of playing on top)");
 }
 
 void CheckSeek(ShownPlayer& shown, std::int64_t target) {
     const auto since = Clock::now();
-    shown.Player().Seek(Widen(FormatTimeText(target)).c_str());
+    shown.Player().Seek(Widen(hostkit::FormatTimeText(target)).c_str());
     std::optional<Sample> landed;
     WaitUntil(
         [&] {
@@ -166,19 +167,22 @@ void CheckSeek(ShownPlayer& shown, std::int64_t target) {
         },
         std::chrono::seconds(8));
     if (!landed) {
-        Fail("archive: seek", "no frame time near " + FormatTimeText(target) + " within 8 s");
+        Fail("archive: seek",
+             "no frame time near " + hostkit::FormatTimeText(target) + " within 8 s");
         return;
     }
     const auto wall = std::chrono::ceil<std::chrono::seconds>(landed->arrived - since).count();
     Verdict(landed->video >= target && landed->video <= target + wall + 1, "archive: seek",
-            "to " + FormatTimeText(target) + ", playing at " + FormatTimeText(landed->video),
-            "sought " + FormatTimeText(target) + ", playing at " + FormatTimeText(landed->video));
+            "to " + hostkit::FormatTimeText(target) + ", playing at " +
+                hostkit::FormatTimeText(landed->video),
+            "sought " + hostkit::FormatTimeText(target) + ", playing at " +
+                hostkit::FormatTimeText(landed->video));
 }
 
 }  // namespace
 
 void RunArchive(const DemoContext& context) {
-    const auto recordingStart = ParseTimeText(context.device.recordingStart);
+    const auto recordingStart = hostkit::ParseTimeText(context.device.recordingStart);
     if (!recordingStart) {
         Fail("archive", "the recording's start is not a time text");
         return;
@@ -186,9 +190,9 @@ void RunArchive(const DemoContext& context) {
     const std::int64_t start = *recordingStart + 10LL * 60;
     const auto step = std::chrono::seconds(context.options.stepSeconds);
     std::string error;
-    auto shown = ShownPlayer::Open(context, "archive", FormatTimeText(start), error);
-    if (!Verdict(shown != nullptr, "archive: player placed", "from " + FormatTimeText(start),
-                 error)) {
+    auto shown = ShownPlayer::Open(context, "archive", hostkit::FormatTimeText(start), error);
+    if (!Verdict(shown != nullptr, "archive: player placed",
+                 "from " + hostkit::FormatTimeText(start), error)) {
         return;
     }
     if (!Verdict(shown->WaitPlaying(), "archive: play status 2 (playing)", "",
@@ -203,11 +207,11 @@ void RunArchive(const DemoContext& context) {
         },
         std::chrono::seconds(5) + step);
     Pause(step);
-    if (!Verdict(
-            first && first->video >= start && first->video <= start + 60,
-            "archive: playing from the start time",
-            first ? "first frame time " + FormatTimeText(first->video) : "",
-            first ? "first frame time " + FormatTimeText(first->video) : "no frame time arrived")) {
+    if (!Verdict(first && first->video >= start && first->video <= start + 60,
+                 "archive: playing from the start time",
+                 first ? "first frame time " + hostkit::FormatTimeText(first->video) : "",
+                 first ? "first frame time " + hostkit::FormatTimeText(first->video)
+                       : "no frame time arrived")) {
         return;
     }
     CheckSpeed(*shown, "archive: fast forward x8", true, 8, step);

@@ -10,7 +10,7 @@ namespace demo {
 using TarvelMediaControl::TarvelMediaPlayer;
 
 void RunDeviceTest(const DemoContext& context) {
-    const DemoDevice& device = context.device;
+    const hostkit::SimDevice& device = context.device;
     struct Case {
         const char* step;
         std::string address;

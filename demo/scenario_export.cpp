@@ -8,11 +8,11 @@
 
 #include "api/mediacontrol.h"
 #include "event_tally.h"
+#include "hostkit/time_text.h"
 #include "media_probe.h"
 #include "progress_bar.h"
 #include "report.h"
 #include "scenarios.h"
-#include "time_text.h"
 #include "vidrexsdk/vidrexsdk.h"
 #include "waiting.h"
 
@@ -118,8 +118,8 @@ void ExportRange(const DemoContext& context, std::int64_t from) {
     constexpr int kSeconds = 30;
     const auto file = context.outDir / "export.mp4";
     ProgressBar bar("export.mp4");
-    const std::size_t first =
-        StartDownload(FormatTimeText(from), FormatTimeText(from + kSeconds), file, &bar);
+    const std::size_t first = StartDownload(hostkit::FormatTimeText(from),
+                                            hostkit::FormatTimeText(from + kSeconds), file, &bar);
     // Encoding runs as fast as the machine allows; a sanitizer build is slow.
     const auto final = WaitForStatus(first, IsFinal, std::chrono::seconds(120));
     bar.Finish();
@@ -182,8 +182,8 @@ void ExportAndCancel(const DemoContext& context) {
 }  // namespace
 
 void RunExport(const DemoContext& context) {
-    const DemoDevice& device = context.device;
-    const auto recordingStart = ParseTimeText(device.recordingStart);
+    const hostkit::SimDevice& device = context.device;
+    const auto recordingStart = hostkit::ParseTimeText(device.recordingStart);
     if (!recordingStart) {
         Fail("export", "the recording's start is not a time text");
         return;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "devices_file.h"
+#include "hostkit/devices_file.h"
 #include "options.h"
 
 namespace demo {
@@ -14,7 +14,7 @@ namespace demo {
 struct DemoContext {
     Options options;
     std::filesystem::path outDir;  // absolute
-    DemoDevice device;
+    hostkit::SimDevice device;
     int alarmPort = 0;  // the port the alarm scenario listens on
     // Today's log file as the run began, and its size then: entries before
     // that offset are an earlier run's.

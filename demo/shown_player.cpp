@@ -17,7 +17,7 @@ std::unique_ptr<ShownPlayer> ShownPlayer::Open(const DemoContext& context, const
     if (!shown->host_) {
         return nullptr;
     }
-    const DemoDevice& device = context.device;
+    const hostkit::SimDevice& device = context.device;
     const bool live = archiveStart.empty();
     shown->player_ = std::make_unique<TarvelMediaControl::TarvelMediaPlayer>(
         device.type, Widen(device.address).c_str(), device.port, Widen(device.userName).c_str(),

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "hostkit/datagram_sender.h"
+#include "hostkit/devices_file.h"
+#include "hostkit/time_text.h"
 #include "platform/win32/types.h"
 #include "support/drive_c.h"
 #include "support/temp_dir.h"
@@ -21,16 +24,7 @@ namespace e2e {
 
 // The one simulated recorder of a test's device file: channel 1 recorded
 // over one hour, a password drawn at random for each test.
-struct SimDevice {
-    LONG type = 1;
-    std::string address = "192.0.2.20";
-    LONG port = 8000;
-    std::string userName = "tester";
-    std::string password;
-    LONG channel = 1;
-    std::string recordingStart = "2024-03-07 12:00:00";
-    std::string recordingEnd = "2024-03-07 13:00:00";
-};
+using SimDevice = hostkit::SimDevice;
 
 // Per test: writes the device file and names it in VIDREX_SIM_DEVICES,
 // points drive C at a temporary folder with the log's folder made.
@@ -73,12 +67,21 @@ inline bool WaitFor(const std::function<bool()>& condition,
 
 // "YYYY-MM-DD HH:MM:SS" as seconds on the device's clock; -1 when the text
 // is not of that form.
-long long SecondsOf(const std::string& timeText);
-std::string TimeText(long long seconds);
+inline long long SecondsOf(const std::string& timeText) {
+    return hostkit::ParseTimeText(timeText).value_or(-1);
+}
+inline std::string TimeText(long long seconds) {
+    return hostkit::FormatTimeText(seconds);
+}
 
 // A UDP port of 127.0.0.1 free right now, and one datagram sent to it.
-int FreeUdpPort();
-bool SendUdp(int port, const std::string& datagram);
+inline int FreeUdpPort() {
+    return hostkit::FindFreeUdpPort();
+}
+inline bool SendUdp(int port, const std::string& datagram) {
+    std::string ignored;
+    return hostkit::SendDatagram(port, datagram, ignored);
+}
 
 // Distinct colours in the window's pixel surface (0 without a surface).
 int DistinctColours(HWND window);

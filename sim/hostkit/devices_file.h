@@ -1,6 +1,7 @@
-// The simulated recorder the demo talks to, written as the video library's
-// device file at run time. The password is drawn at random for each run, so
-// none is kept in the program or its output folder between runs.
+// What a host of the simulated libraries needs to set them up and feed them:
+// a simulated recorder written as the video library's device file at run
+// time. The password is drawn at random for each device made, so none is
+// kept in a program, a test or an output folder between runs.
 #pragma once
 
 #include <filesystem>
@@ -8,9 +9,9 @@
 
 #include "platform/win32/types.h"
 
-namespace demo {
+namespace hostkit {
 
-struct DemoDevice {
+struct SimDevice {
     LONG type = 1;
     std::string address = "192.0.2.10";
     LONG port = 8000;
@@ -23,12 +24,12 @@ struct DemoDevice {
 };
 
 // A device with a fresh random password.
-DemoDevice MakeDemoDevice();
+SimDevice MakeDevice();
 
 // Writes the device file for `device` to `path` (owner-only permissions)
 // and names it in the library's environment variable. Call before the first
 // use of the library. Returns false with `error` set on failure.
-bool WriteDevicesFile(const DemoDevice& device, const std::filesystem::path& path,
+bool WriteDevicesFile(const SimDevice& device, const std::filesystem::path& path,
                       std::string& error);
 
-}  // namespace demo
+}  // namespace hostkit

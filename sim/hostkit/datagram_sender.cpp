@@ -1,4 +1,4 @@
-#include "alarm_sender.h"
+#include "hostkit/datagram_sender.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,7 +10,7 @@
 
 #include "platform/unique_any.h"
 
-namespace demo {
+namespace hostkit {
 namespace {
 
 void CloseSocket(int fd) {
@@ -58,4 +58,4 @@ int FindFreeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-}  // namespace demo
+}  // namespace hostkit

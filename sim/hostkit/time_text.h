@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace demo {
+namespace hostkit {
 
 std::optional<std::int64_t> ParseTimeText(const std::string& text);
 std::string FormatTimeText(std::int64_t seconds);
 
-}  // namespace demo
+}  // namespace hostkit

@@ -1,24 +1,26 @@
-#include "devices_file.h"
+#include "hostkit/devices_file.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
-namespace demo {
+#include "vidrexsdk/vidrexsdk.h"
 
-DemoDevice MakeDemoDevice() {
+namespace hostkit {
+
+SimDevice MakeDevice() {
     static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::random_device entropy;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-    DemoDevice device;
+    SimDevice device;
     for (int i = 0; i < 20; ++i) {
         device.password += kAlphabet[pick(entropy)];
     }
     return device;
 }
 
-bool WriteDevicesFile(const DemoDevice& device, const std::filesystem::path& path,
+bool WriteDevicesFile(const SimDevice& device, const std::filesystem::path& path,
                       std::string& error) {
     const nlohmann::json document = {
         {"devices",
@@ -48,11 +50,11 @@ bool WriteDevicesFile(const DemoDevice& device, const std::filesystem::path& pat
         path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace, ignored);
     const std::string absolute = std::filesystem::absolute(path).string();
-    if (::setenv("VIDREX_SIM_DEVICES", absolute.c_str(), 1) != 0) {
-        error = "cannot set VIDREX_SIM_DEVICES";
+    if (::setenv(vidrexsdk::kDevicesVariable, absolute.c_str(), 1) != 0) {
+        error = std::string("cannot set ") + vidrexsdk::kDevicesVariable;
         return false;
     }
     return true;
 }
 
-}  // namespace demo
+}  // namespace hostkit

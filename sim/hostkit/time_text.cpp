@@ -1,9 +1,9 @@
-#include "time_text.h"
+#include "hostkit/time_text.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace demo {
+namespace hostkit {
 
 std::optional<std::int64_t> ParseTimeText(const std::string& text) {
     std::tm fields{};
@@ -29,4 +29,4 @@ std::string FormatTimeText(std::int64_t seconds) {
     return text;
 }
 
-}  // namespace demo
+}  // namespace hostkit
