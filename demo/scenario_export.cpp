@@ -124,11 +124,6 @@ void ExportRange(const DemoContext& context, std::int64_t from) {
     const auto final = WaitForStatus(first, IsFinal, std::chrono::seconds(120));
     bar.Finish();
     DetachBar();
-    // The done status is delivered while the library's download worker may
-    // still be winding down, and a new download started in that moment is
-    // refused as "already running". Stopping the finished download waits
-    // for the worker, so the next MediaExport starts clean.
-    MediaExportCancel();
     if (!Verdict(
             final == vidrexsdk::kDownloadDone, "export: MP4 download done",
             "status " + std::to_string(vidrexsdk::kDownloadDone),
