@@ -4,7 +4,7 @@
 
 #include "alarm/tarvel_alarm_listener.h"
 #include "api/mediacontrol.h"
-#include "platform/afx/module_state.h"
+#include "platform/afx/afx.h"
 
 namespace {
 

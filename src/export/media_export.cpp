@@ -4,7 +4,7 @@
 
 #include "api/mediacontrol.h"
 #include "export/export_clip.h"
-#include "platform/afx/module_state.h"
+#include "platform/afx/afx.h"
 
 namespace {
 

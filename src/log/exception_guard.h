@@ -14,9 +14,8 @@
 #include <utility>
 
 #include "log/utilities.h"
-#include "platform/afx/exception.h"
-#include "platform/afx/string.h"
-#include "platform/unique_any.h"
+#include "platform/afx/afx.h"
+#include "platform/win32/win32.h"
 
 namespace exception_guard_detail {
 

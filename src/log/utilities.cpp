@@ -4,9 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/afx/exception.h"
-#include "platform/afx/file.h"
-#include "platform/afx/time.h"
+#include "platform/afx/afx.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // cannot be written is dropped without a word.
 #pragma once
 
-#include "platform/afx/string.h"
+#include "platform/afx/afx.h"
 
 class Utilities {
   public:

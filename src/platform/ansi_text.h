@@ -3,10 +3,11 @@
 // for texts they only show or pass on. A null text, or one that does not
 // convert, gives an empty text.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <string>
 
-#include "platform/win32/codepage.h"
+#include "platform/win32/win32.h"
 
 inline std::wstring WideFromAnsi(const char* text) {
     if (text == nullptr) {

@@ -4,10 +4,11 @@
 // Releasing keeps the caller's last error, so cleanup in a destructor never
 // changes what GetLastError reports.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <utility>
 
-#include "platform/win32/error.h"
+#include "platform/win32/win32.h"
 
 template <typename T, auto Release, T Invalid = T{}>
 class unique_any {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "api/mediacontrol.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 using PlayStatusCallback = void(MEDIACONTROL_CALLBACK*)(LONG channel, LONG status);
 // timeZone: the frame's UTC offset in minutes; frameTime: the frame-time text,

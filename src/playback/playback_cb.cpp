@@ -4,8 +4,8 @@
 
 #include "log/exception_guard.h"
 #include "log/utilities.h"
-#include "platform/afx/string.h"
-#include "platform/ansi_text.h"
+#include "platform/afx/afx.h"
+#include "platform/win32/win32.h"
 
 CPlaybackCB::CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
                          ErrorStatusCallback errorStatus)

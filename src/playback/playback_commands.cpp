@@ -3,7 +3,7 @@
 // Without a library object (its factory yielded none) every command does
 // nothing.
 #include "log/utilities.h"
-#include "platform/afx/string.h"
+#include "platform/afx/afx.h"
 #include "playback/bounded_text.h"
 #include "playback/playback_control_app.h"
 

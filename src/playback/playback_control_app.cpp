@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "log/utilities.h"
-#include "platform/afx/string.h"
+#include "platform/afx/afx.h"
 #include "playback/bounded_text.h"
 #include "playback/playback_control_app.h"
 #include "sdk/listener_registration.h"

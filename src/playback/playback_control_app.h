@@ -13,7 +13,7 @@
 // OnPlaybackHandler runs while OnClose does.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "playback/host_callbacks.h"
 #include "playback/playback_cb.h"
 #include "sdk/vidrex.h"

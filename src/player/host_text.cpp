@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/wpf/marshal.h"
+#include "platform/wpf/wpf.h"
 
 namespace TarvelMediaControl {
 

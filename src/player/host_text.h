@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "platform/unique_any.h"
+#include "platform/win32/win32.h"
 
 namespace TarvelMediaControl {
 

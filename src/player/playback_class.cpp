@@ -1,8 +1,6 @@
 #include "player/playback_class.h"
 
-#include "platform/unique_any.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 
 namespace TarvelMediaControl {
 

@@ -1,6 +1,6 @@
 // The player's window: building it (window, session start, timers) and
 // tearing it down again (timers, session, texts, window, class).
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "playback/playback_control_app.h"
 #include "player/playback_class.h"
 #include "player/poll_gate.h"

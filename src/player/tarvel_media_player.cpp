@@ -2,7 +2,7 @@
 // and the device probe of the player control.
 #include "player/tarvel_media_player.h"
 
-#include "platform/wpf/marshal.h"
+#include "platform/wpf/wpf.h"
 #include "playback/playback_control_app.h"
 #include "player/playback_class.h"
 #include "player/poll_gate.h"

@@ -38,11 +38,8 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/win32/types.h"
-#include "platform/wpf/delegate.h"
-#include "platform/wpf/handle_ref.h"
-#include "platform/wpf/hwnd_host.h"
-#include "platform/wpf/timer.h"
+#include "platform/win32/win32.h"
+#include "platform/wpf/wpf.h"
 #include "playback/host_callbacks.h"
 #include "player/host_text.h"
 #include "player/public_api.h"

@@ -4,7 +4,7 @@
 // system that made them.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "sdk/export.h"
 
 class IAlarmRcvListener {

@@ -5,7 +5,7 @@
 // virtual destructor.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 class IAppListener {
   public:

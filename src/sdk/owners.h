@@ -2,7 +2,7 @@
 // Delete functions.
 #pragma once
 
-#include "platform/unique_any.h"
+#include "platform/win32/win32.h"
 #include "sdk/alarm_rcv.h"
 #include "sdk/vidrex.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 // The frame time the library fills in: a NUL-terminated 8-bit text in bytes
 // 0 to 23, a signed 32-bit value (the UTC offset in seconds) in bytes 24 to

@@ -7,7 +7,7 @@
 // their Delete function.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "sdk/app_listener.h"
 #include "sdk/export.h"
 #include "sdk/records.h"

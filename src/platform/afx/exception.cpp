@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/win32/error.h"
+#include "platform/win32/win32.h"
 
 BOOL CException::GetErrorMessage(wchar_t* error, UINT maxError, UINT* helpContext) const {
     if (helpContext != nullptr) {

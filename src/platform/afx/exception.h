@@ -2,10 +2,11 @@
 // (`throw new CFileException(...)`), caught as `CException*`, and released by
 // the catcher with Delete().
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <string>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 class CException {
   public:

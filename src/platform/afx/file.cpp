@@ -1,7 +1,6 @@
 #include "platform/afx/file.h"
 
-#include "platform/win32/error.h"
-#include "platform/win32/file.h"
+#include "platform/win32/win32.h"
 
 namespace {
 

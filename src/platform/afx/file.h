@@ -3,12 +3,13 @@
 // keeps the caller's last error. One CFile is used by one thread at a time;
 // it owns its handle.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstdint>
 #include <string>
 
 #include "platform/afx/exception.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 class CFile {
   public:

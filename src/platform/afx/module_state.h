@@ -6,6 +6,7 @@
 // other threads keep their own current state. A null state stands for the
 // process's default.
 #pragma once
+#include "platform/seam_guard.h"
 
 struct AFX_MODULE_STATE {
     const char* moduleName;

@@ -6,6 +6,7 @@
 // std::logic_error (a programming error, found by the tests) instead of
 // reading the wrong bytes.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 // A value type; Format reads the process's time zone (TZ) and may be called
 // from any thread.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstdint>
 

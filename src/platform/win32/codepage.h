@@ -2,6 +2,7 @@
 // code page 65001; invalid input bytes decode to U+FFFD. Wide text is
 // wchar_t, whatever its width on the build machine.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include "platform/win32/types.h"
 

@@ -2,6 +2,7 @@
 // machine. "C:\a\b" maps to <root of C>/a/b; every drive's root defaults to
 // "/". Tests and the demo point drive C at a folder of their own.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <string>
 

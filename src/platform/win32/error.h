@@ -1,5 +1,6 @@
 // The calling thread's last-error value, as Win32 keeps it.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include "platform/win32/types.h"
 

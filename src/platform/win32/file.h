@@ -10,6 +10,7 @@
 // handle fails with ERROR_INVALID_HANDLE. OPEN_ALWAYS and CREATE_ALWAYS set
 // ERROR_ALREADY_EXISTS when the file was there, as on Win32.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include "platform/win32/types.h"
 

@@ -1,6 +1,7 @@
 // GDI on the windows' pixel surfaces: each window owns a surface of 32-bit
 // pixels (0x00RRGGBB in memory order B, G, R, 0) sized by its client area.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstdint>
 #include <vector>

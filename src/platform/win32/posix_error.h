@@ -1,6 +1,7 @@
 // Internal to the Win32 stand-in: the one translation of POSIX errno values
 // into Win32 error codes.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include "platform/win32/types.h"
 

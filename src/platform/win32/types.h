@@ -2,6 +2,7 @@
 // Windows target where the system depends on them: LONG, DWORD and BOOL are
 // 32-bit whatever `long` is on the build machine.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstddef>
 #include <cstdint>

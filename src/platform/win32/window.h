@@ -5,6 +5,7 @@
 // thread. Every function follows Win32's error contract: on failure it sets
 // the last error and returns NULL, FALSE or 0.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include "platform/win32/types.h"
 

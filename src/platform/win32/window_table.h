@@ -6,6 +6,7 @@
 // Window procedures are never called with the lock held: callers copy what
 // they need out of the table, unlock, then call.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstdint>
 #include <memory>

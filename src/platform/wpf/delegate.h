@@ -14,6 +14,7 @@
 // Native entry points for a delegate come from
 // Marshal::GetFunctionPointerForDelegate (marshal.h).
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <cstddef>
 #include <functional>

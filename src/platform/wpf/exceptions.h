@@ -1,6 +1,7 @@
 // The host runtime's argument and state errors, as standard exception types
 // so that code catching std::invalid_argument or std::runtime_error sees them.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,9 @@
 // A window handle together with the object it belongs to, as the host base
 // passes windows to and from the control that derives from it.
 #pragma once
+#include "platform/seam_guard.h"
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace wpf {
 

@@ -14,9 +14,9 @@
 // destroyed (or from the most derived destructor); a window still built then
 // is only unhooked from this object and left to its parent.
 #pragma once
+#include "platform/seam_guard.h"
 
-#include "platform/win32/types.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "platform/wpf/handle_ref.h"
 
 namespace wpf {

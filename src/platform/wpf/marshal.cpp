@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/win32/codepage.h"
+#include "platform/win32/win32.h"
 
 namespace wpf {
 

@@ -1,6 +1,7 @@
 // Conversions between the host runtime's values and native ones: narrow
 // copies of texts in global memory, and native entry points for delegates.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <array>
 #include <cstddef>
@@ -11,9 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/ansi_text.h"
-#include "platform/unique_any.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "platform/wpf/delegate.h"
 #include "platform/wpf/exceptions.h"
 

@@ -18,6 +18,7 @@
 // they return (shared internally), but the Timer object itself is gone, so a
 // handler must not use a timer that another thread may destroy meanwhile.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <chrono>
 #include <cstddef>

@@ -5,6 +5,7 @@
 // the pool's, never the other way round; no lock is held while a handler
 // runs.
 #pragma once
+#include "platform/seam_guard.h"
 
 #include <chrono>
 #include <condition_variable>

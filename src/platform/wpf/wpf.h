@@ -2,9 +2,19 @@
 // base, timers, delegates and marshalling.
 #pragma once
 
+#ifndef MEDIACONTROL_PLATFORM_SEAM
+#define MEDIACONTROL_PLATFORM_SEAM
+#define MEDIACONTROL_PLATFORM_SEAM_WPF
+#endif
+
 #include "platform/wpf/delegate.h"
 #include "platform/wpf/exceptions.h"
 #include "platform/wpf/handle_ref.h"
 #include "platform/wpf/hwnd_host.h"
 #include "platform/wpf/marshal.h"
 #include "platform/wpf/timer.h"
+
+#ifdef MEDIACONTROL_PLATFORM_SEAM_WPF
+#undef MEDIACONTROL_PLATFORM_SEAM_WPF
+#undef MEDIACONTROL_PLATFORM_SEAM
+#endif
