@@ -26,6 +26,17 @@ CPlaybackCB::~CPlaybackCB() {
     _ErrorStatusCallback = nullptr;
 }
 
+void* CPlaybackCB::ScalarDeletingDestructor(unsigned flags) {
+    // The object was made by new CPlaybackCB (the owners' only way), so its
+    // memory is operator new's; the class is final, so this is the whole
+    // object whichever view the caller held.
+    this->~CPlaybackCB();
+    if ((flags & kDeletingDestructorFreesMemory) != 0) {
+        ::operator delete(this);
+    }
+    return this;
+}
+
 // Each handler copies its callback field once and tests and calls that copy,
 // and logs before it changes state or calls the host, so a failure while
 // logging leaves both untouched.

@@ -7,7 +7,8 @@
 // Threads: handlers run on whichever thread the library delivers on, and
 // call the host there; _LastPlayStatus is read from other threads. The sink
 // does not own the host functions. Its owner creates it on the heap and
-// destroys it through the virtual destructor, after the Vidrex that calls it.
+// deletes it, after the Vidrex that calls it; a caller holding only one of
+// its two views destroys the whole sink through that view's slot 0.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,7 @@
 #include "playback/host_callbacks.h"
 #include "sdk/app_listener.h"
 
-class CPlaybackCB : public IAppListener, public IAppCallBack {
+class CPlaybackCB final : public IAppListener, public IAppCallBack {
   public:
     // The playback session's sink.
     CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
@@ -23,10 +24,14 @@ class CPlaybackCB : public IAppListener, public IAppCallBack {
     // The clip exporter's sink.
     CPlaybackCB(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
                 MP4DownloadStatusCallback mp4DownloadStatus);
-    ~CPlaybackCB() override;
+    ~CPlaybackCB();
 
     CPlaybackCB(const CPlaybackCB&) = delete;
     CPlaybackCB& operator=(const CPlaybackCB&) = delete;
+
+    // Slot 0 of both views: destroys the whole sink, and frees it when bit 0
+    // of flags is set (kDeletingDestructorFreesMemory). Returns this.
+    void* ScalarDeletingDestructor(unsigned flags) override;
 
     void OnError(LONG error, const char* description) override;
     void OnDevStatus(LONG channel, LONG status) override;

@@ -226,10 +226,18 @@ TEST(SinkViews, TheSinkIsItsListenerAndDiesWholeThroughItsCallBackView) {
               static_cast<const void*>(raw));
     EXPECT_NE(static_cast<const void*>(static_cast<IAppCallBack*>(raw)),
               static_cast<const void*>(raw));
-    // Deleting through the second view must run the sink's own destructor
-    // (the address sanitizer reports a mismatch otherwise).
+    // Slot 0 of the second view must destroy and free the whole sink (the
+    // address sanitizer reports a mismatch or a leak otherwise), and the
+    // sink's destructor clears its callbacks: a late event reaches no host.
     IAppCallBack* view = sink.release();
-    delete view;
+    view->ScalarDeletingDestructor(kDeletingDestructorFreesMemory);
+}
+
+TEST(SinkViews, SlotZeroWithoutTheFreeFlagDestroysButKeepsTheMemory) {
+    alignas(CPlaybackCB) unsigned char storage[sizeof(CPlaybackCB)];
+    auto* sink = new (storage) CPlaybackCB(host_calls::Play, host_calls::Device, host_calls::Error);
+    IAppListener* listener = sink;
+    EXPECT_EQ(listener->ScalarDeletingDestructor(0), static_cast<void*>(sink));
 }
 
 }  // namespace

@@ -17,13 +17,6 @@
 
 namespace {
 
-// The library's tables were laid out by MSVC, which gives a virtual
-// destructor one slot. The Itanium C++ ABI (g++, clang) gives it two, the
-// complete and the deleting destructor, so every later operation of an
-// interface that begins with a destructor sits one slot further on here.
-constexpr std::ptrdiff_t kDestructorSlots = 2;
-constexpr std::ptrdiff_t kLibraryDestructorSlots = 1;
-
 // On the Itanium ABI a pointer to a virtual member function is {1 + the
 // slot's byte offset in the table, this-adjustment}; a non-virtual one holds
 // an (even) function address instead. Returns -1 for a non-virtual function.
@@ -73,11 +66,6 @@ struct SlotRow {
 #Class "::" #Operation, SlotOf(&Class::Operation), (position), \
             NoWideIntegers(&Class::Operation)                          \
     }
-
-// Position p > 0 of an interface whose slot 0 is its destructor.
-constexpr std::ptrdiff_t AfterDestructor(std::ptrdiff_t position) {
-    return position - kLibraryDestructorSlots + kDestructorSlots;
-}
 
 void ExpectSlots(const std::initializer_list<SlotRow>& rows) {
     for (const SlotRow& row : rows) {
@@ -148,35 +136,40 @@ TEST(LibraryLayout, PictureOperationsSitInTheLibrarysSlots) {
     });
 }
 
-TEST(LibraryLayout, ListenerEventsFollowTheDestructor) {
+// The library's compiler gives a virtual destructor one slot (its scalar
+// deleting destructor); the interfaces declare that slot as an ordinary
+// function so that every compiler numbers the events after it alike.
+TEST(LibraryLayout, ListenerEventsFollowTheOneDestructorSlot) {
     ExpectSlots({
-        LIBRARY_SLOT(IAppListener, OnError, AfterDestructor(1)),
-        LIBRARY_SLOT(IAppListener, OnDevStatus, AfterDestructor(2)),
-        LIBRARY_SLOT(IAppListener, OnRecStatus, AfterDestructor(3)),
-        LIBRARY_SLOT(IAppListener, OnRecordStatus, AfterDestructor(4)),
-        LIBRARY_SLOT(IAppListener, OnAlmStatus, AfterDestructor(5)),
-        LIBRARY_SLOT(IAppListener, OnPortStatus, AfterDestructor(6)),
-        LIBRARY_SLOT(IAppListener, OnPlayStatus, AfterDestructor(7)),
-        LIBRARY_SLOT(IAppListener, OnOpStatus, AfterDestructor(8)),
-        LIBRARY_SLOT(IAppListener, OnImage, AfterDestructor(9)),
-        LIBRARY_SLOT(IAppListener, OnAudio, AfterDestructor(10)),
-        LIBRARY_SLOT(IAppListener, OnSaveFile, AfterDestructor(11)),
-        LIBRARY_SLOT(IAppListener, OnConvertFile, AfterDestructor(12)),
-        LIBRARY_SLOT(IAppListener, OnDetectAlteration, AfterDestructor(13)),
-        LIBRARY_SLOT(IAppListener, OnRecStreamStatus, AfterDestructor(14)),
-        LIBRARY_SLOT(IAppListener, OnMP4DownloadStatus, AfterDestructor(15)),
-        LIBRARY_SLOT(IAppListener, OnFigureAreaID, AfterDestructor(16)),
-        LIBRARY_SLOT(IAppListener, OnAudioDetect, AfterDestructor(17)),
+        LIBRARY_SLOT(IAppListener, ScalarDeletingDestructor, 0),
+        LIBRARY_SLOT(IAppListener, OnError, 1),
+        LIBRARY_SLOT(IAppListener, OnDevStatus, 2),
+        LIBRARY_SLOT(IAppListener, OnRecStatus, 3),
+        LIBRARY_SLOT(IAppListener, OnRecordStatus, 4),
+        LIBRARY_SLOT(IAppListener, OnAlmStatus, 5),
+        LIBRARY_SLOT(IAppListener, OnPortStatus, 6),
+        LIBRARY_SLOT(IAppListener, OnPlayStatus, 7),
+        LIBRARY_SLOT(IAppListener, OnOpStatus, 8),
+        LIBRARY_SLOT(IAppListener, OnImage, 9),
+        LIBRARY_SLOT(IAppListener, OnAudio, 10),
+        LIBRARY_SLOT(IAppListener, OnSaveFile, 11),
+        LIBRARY_SLOT(IAppListener, OnConvertFile, 12),
+        LIBRARY_SLOT(IAppListener, OnDetectAlteration, 13),
+        LIBRARY_SLOT(IAppListener, OnRecStreamStatus, 14),
+        LIBRARY_SLOT(IAppListener, OnMP4DownloadStatus, (15)),
+        LIBRARY_SLOT(IAppListener, OnFigureAreaID, 16),
+        LIBRARY_SLOT(IAppListener, OnAudioDetect, 17),
     });
     ExpectSlots({
-        LIBRARY_SLOT(IAppCallBack, OnAlmStatusCB, AfterDestructor(1)),
-        LIBRARY_SLOT(IAppCallBack, OnRecCB, AfterDestructor(2)),
-        LIBRARY_SLOT(IAppCallBack, OnSearchCB, AfterDestructor(3)),
-        LIBRARY_SLOT(IAppCallBack, OnSearchExCB, AfterDestructor(4)),
-        LIBRARY_SLOT(IAppCallBack, OnPortStatusCB, AfterDestructor(5)),
-        LIBRARY_SLOT(IAppCallBack, OnOpStatusCB, AfterDestructor(6)),
-        LIBRARY_SLOT(IAppCallBack, OnPlayStatusCB, AfterDestructor(7)),
-        LIBRARY_SLOT(IAppCallBack, OnFtpStatusCB, AfterDestructor(8)),
+        LIBRARY_SLOT(IAppCallBack, ScalarDeletingDestructor, 0),
+        LIBRARY_SLOT(IAppCallBack, OnAlmStatusCB, 1),
+        LIBRARY_SLOT(IAppCallBack, OnRecCB, 2),
+        LIBRARY_SLOT(IAppCallBack, OnSearchCB, 3),
+        LIBRARY_SLOT(IAppCallBack, OnSearchExCB, 4),
+        LIBRARY_SLOT(IAppCallBack, OnPortStatusCB, 5),
+        LIBRARY_SLOT(IAppCallBack, OnOpStatusCB, 6),
+        LIBRARY_SLOT(IAppCallBack, OnPlayStatusCB, 7),
+        LIBRARY_SLOT(IAppCallBack, OnFtpStatusCB, 8),
     });
 }
 
@@ -190,9 +183,10 @@ TEST(LibraryLayout, AlarmOperationsSitInTheLibrarysSlots) {
     });
 }
 
-// Which interfaces begin with a destructor decides every slot after it.
-static_assert(std::has_virtual_destructor_v<IAppListener>);
-static_assert(std::has_virtual_destructor_v<IAppCallBack>);
+// No interface has a C++ virtual destructor: on the GNU layout it would take
+// two slots where the library's compiler gives one.
+static_assert(!std::has_virtual_destructor_v<IAppListener>);
+static_assert(!std::has_virtual_destructor_v<IAppCallBack>);
 static_assert(!std::has_virtual_destructor_v<Vidrex>,
               "Vidrex objects are released with DeleteVidrex, not through the table");
 static_assert(!std::has_virtual_destructor_v<VidrexPicture>);

@@ -81,7 +81,7 @@ struct Event {
 class RecordingListener final : public IAppListener {
   public:
     RecordingListener() = default;
-    ~RecordingListener() override = default;
+    ~RecordingListener() = default;
 
     void OnError(LONG error, const char* description) override;
     void OnDevStatus(LONG channel, LONG status) override;
