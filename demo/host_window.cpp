@@ -1,7 +1,6 @@
 #include "host_window.h"
 
-#include "platform/win32/error.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "player/tarvel_media_player.h"
 
 namespace demo {
@@ -9,7 +8,7 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"MediaControlDemoHost";
 
-LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

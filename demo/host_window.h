@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace TarvelMediaControl {
 class TarvelMediaPlayer;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "hostkit/portable_runtime.h"
 #include "report.h"
 
 namespace demo {
@@ -62,8 +63,7 @@ std::map<std::string, int> LogSummary::CountsByMethod() const {
 
 std::filesystem::path TodaysLogFile(const std::filesystem::path& driveRoot) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = hostkit::LocalFields(now);
     char date[16] = {};
     std::strftime(date, sizeof date, "%m-%d-%Y", &local);
     return driveRoot / "Temp" / "Logs" / "Nuvalo" / (std::string("media_logs_") + date + ".log");

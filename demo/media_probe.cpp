@@ -24,7 +24,7 @@ struct InputCloser {
 
 bool ProbeMedia(const std::filesystem::path& path, MediaInfo& info, std::string& error) {
     AVFormatContext* opened = nullptr;
-    const int openResult = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
+    const int openResult = avformat_open_input(&opened, path.string().c_str(), nullptr, nullptr);
     if (openResult < 0) {
         error = "libavformat cannot open " + path.string() + ": " + AvErrorText(openResult);
         return false;

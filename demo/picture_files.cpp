@@ -8,7 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/win32/gdi.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 
 namespace demo {
 namespace {
@@ -43,7 +44,7 @@ bool SaveWindowPng(HWND window, const std::filesystem::path& path, std::string& 
         rgb.push_back(static_cast<unsigned char>((pixel >> 8) & 0xFF));
         rgb.push_back(static_cast<unsigned char>(pixel & 0xFF));
     }
-    if (stbi_write_png(path.c_str(), surface.width, surface.height, 3, rgb.data(),
+    if (stbi_write_png(path.string().c_str(), surface.width, surface.height, 3, rgb.data(),
                        surface.width * 3) == 0) {
         error = "cannot write " + path.string();
         return false;
@@ -54,7 +55,8 @@ bool SaveWindowPng(HWND window, const std::filesystem::path& path, std::string& 
 bool LoadPicture(const std::filesystem::path& path, PictureInfo& info, std::string& error) {
     int channels = 0;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load(path.c_str(), &info.width, &info.height, &channels, 3), &stbi_image_free);
+        stbi_load(path.string().c_str(), &info.width, &info.height, &channels, 3),
+        &stbi_image_free);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
         error = path.string() + " is not a picture (" + (reason ? reason : "unknown") + ")";

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace TarvelMediaControl {
 class TarvelMediaPlayer;

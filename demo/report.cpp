@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/win32/codepage.h"
+#include "platform/win32/win32.h"
 
 namespace demo {
 namespace {

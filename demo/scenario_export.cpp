@@ -85,7 +85,7 @@ std::size_t StartDownload(const std::string& start, const std::string& end,
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     Say("MediaExport(" + start + ", " + end + ", 0, 0, " + file.string() + ")");
-    MediaExport(start.c_str(), end.c_str(), 0, 0, file.c_str());
+    MediaExport(start.c_str(), end.c_str(), 0, 0, file.string().c_str());
     return first;
 }
 

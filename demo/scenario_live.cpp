@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "picture_files.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"

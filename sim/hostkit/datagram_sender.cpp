@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/unique_any.h"
+#include "platform/win32/win32.h"
 
 namespace hostkit {
 namespace {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "hostkit/portable_runtime.h"
 #include "vidrexsdk/vidrexsdk.h"
 
 namespace hostkit {
@@ -50,7 +51,7 @@ bool WriteDevicesFile(const SimDevice& device, const std::filesystem::path& path
         path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace, ignored);
     const std::string absolute = std::filesystem::absolute(path).string();
-    if (::setenv(vidrexsdk::kDevicesVariable, absolute.c_str(), 1) != 0) {
+    if (!hostkit::SetEnvironment(vidrexsdk::kDevicesVariable, absolute)) {
         error = std::string("cannot set ") + vidrexsdk::kDevicesVariable;
         return false;
     }

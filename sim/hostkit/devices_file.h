@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace hostkit {
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include "hostkit/portable_runtime.h"
 
 namespace hostkit {
 
@@ -17,13 +18,12 @@ std::optional<std::int64_t> ParseTimeText(const std::string& text) {
     }
     fields.tm_year -= 1900;
     fields.tm_mon -= 1;
-    return static_cast<std::int64_t>(timegm(&fields));
+    return UtcSeconds(fields);
 }
 
 std::string FormatTimeText(std::int64_t seconds) {
     const auto time = static_cast<std::time_t>(seconds);
-    std::tm fields{};
-    gmtime_r(&time, &fields);
+    const std::tm fields = UtcFields(time);
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
     return text;

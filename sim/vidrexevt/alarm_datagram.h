@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexevt {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/unique_any.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexevt {
 

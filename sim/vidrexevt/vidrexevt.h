@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "sdk/alarm_rcv.h"
 #include "sdk/export.h"
 

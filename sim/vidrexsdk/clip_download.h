@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "event_dispatcher.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "time_text.h"
 
 namespace vidrexsdk {

@@ -1,13 +1,14 @@
 #include "device_catalog.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <system_error>
 
 #include "vidrexsdk.h"
 
@@ -144,12 +145,18 @@ struct FileStamp {
 
 FileStamp StampOf(const std::string& path) {
     FileStamp stamp{path};
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        stamp.size = info.st_size;
-        stamp.modifiedNanoseconds =
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return stamp;
     }
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return stamp;
+    }
+    stamp.size = static_cast<long long>(size);
+    stamp.modifiedNanoseconds = static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
     return stamp;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "time_text.h"
 
 namespace vidrexsdk {

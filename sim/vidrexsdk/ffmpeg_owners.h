@@ -8,7 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/unique_any.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexsdk {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame_image.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "time_text.h"
 
 namespace vidrexsdk {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "device_catalog.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "time_text.h"
 
 namespace vidrexsdk {

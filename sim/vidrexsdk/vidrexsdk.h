@@ -5,7 +5,7 @@
 // for host developers.
 #pragma once
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexsdk {
 

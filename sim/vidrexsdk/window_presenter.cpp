@@ -1,7 +1,6 @@
 #include "window_presenter.h"
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexsdk {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "frame_image.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace vidrexsdk {
 

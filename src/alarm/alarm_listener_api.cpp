@@ -1,5 +1,4 @@
 // The two flat alarm functions and the one listener behind them.
-#define MEDIACONTROL_BUILDING_MODULE
 #include <memory>
 
 #include "alarm/tarvel_alarm_listener.h"

@@ -35,9 +35,8 @@
  *   compiler's decorated names: _MediaExportInitialize@12,
  *   _MediaExportSetupDevice@24, _MediaExportOpenSuccess@0, _MediaExport@20,
  *   _MediaExportCancel@0, _MediaExportDispose@0, _AlarmListenerStart@12,
- *   _AlarmListenerStop@0 (MinGW's linker drops the leading underscore of
- *   dllexport names, so a MinGW build lists these names in a .def file).
- *   Elsewhere they are plain C functions with default
+ *   _AlarmListenerStop@0, listed in the module's .def file, and no other
+ *   spelling of them. Elsewhere they are plain C functions with default
  *   visibility under their own names.
  */
 #ifndef MEDIACONTROL_API_MEDIACONTROL_H
@@ -63,11 +62,10 @@
 #define MEDIACONTROL_LINKAGE extern
 #endif
 #if defined(_WIN32)
-#if defined(MEDIACONTROL_BUILDING_MODULE)
-#define MEDIACONTROL_VISIBLE __declspec(dllexport)
-#else
-#define MEDIACONTROL_VISIBLE __declspec(dllimport)
-#endif
+/* The module's .def file exports the decorated names, and nothing is marked
+ * dllexport: MinGW's linker would export a marked function a second time,
+ * without its leading underscore. Hosts need no dllimport for functions. */
+#define MEDIACONTROL_VISIBLE
 #if !defined(_WIN64)
 #define MEDIACONTROL_CONVENTION __stdcall
 #else

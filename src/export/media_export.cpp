@@ -1,5 +1,4 @@
 // The six flat clip export functions and the one exporter behind them.
-#define MEDIACONTROL_BUILDING_MODULE
 #include <memory>
 
 #include "api/mediacontrol.h"

@@ -49,7 +49,7 @@ void UnregisterPlaybackClass() {
     }
 }
 
-LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_SIZE:
         case WM_ERASEBKGND:

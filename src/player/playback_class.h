@@ -31,6 +31,6 @@ LONG Initialize();
 void UnregisterPlaybackClass();
 
 // The class's window procedure.
-LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace TarvelMediaControl

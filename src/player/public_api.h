@@ -4,7 +4,13 @@
 #pragma once
 
 #if defined(_WIN32)
+// Exported when the module is built; its C++ hosts (built with the same
+// toolchain) import the class's functions through the import library.
+#if defined(MEDIACONTROL_BUILDING_MODULE)
 #define MEDIACONTROL_PUBLIC __declspec(dllexport)
+#else
+#define MEDIACONTROL_PUBLIC
+#endif
 #else
 #define MEDIACONTROL_PUBLIC __attribute__((visibility("default")))
 #endif

@@ -84,7 +84,7 @@ TEST_F(ExportE2E, ShortRangeDownloadsIntoAnMp4WithRisingProgress) {
     const auto file = environment_.File("clip.mp4");
     const long long from = SecondsOf(environment_.Device().recordingStart) + 60;
 
-    MediaExport(TimeText(from).c_str(), TimeText(from + 3).c_str(), 0, 0, file.c_str());
+    MediaExport(TimeText(from).c_str(), TimeText(from + 3).c_str(), 0, 0, file.string().c_str());
 
     ASSERT_TRUE(WaitForFinal()) << ::testing::PrintToString(Statuses());
     const auto statuses = Statuses();
@@ -115,7 +115,8 @@ TEST_F(ExportE2E, CancelStopsARunningDownloadWithTheCancelledStatus) {
     const auto file = environment_.File("long.mp4");
     const SimDevice& device = environment_.Device();
 
-    MediaExport(device.recordingStart.c_str(), device.recordingEnd.c_str(), 0, 0, file.c_str());
+    MediaExport(device.recordingStart.c_str(), device.recordingEnd.c_str(), 0, 0,
+                file.string().c_str());
     ASSERT_TRUE(WaitFor([&] { return !Statuses().empty(); })) << "no progress";
     MediaExportCancel();
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "player_events.h"
 #include "report_text.h"
 #include "sim_environment.h"

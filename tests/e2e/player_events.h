@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "player/tarvel_media_player.h"
 #include "report_text.h"
 

@@ -5,16 +5,15 @@
 #include <set>
 #include <thread>
 
-#include "platform/win32/error.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 
 namespace e2e {
 namespace {
 
 constexpr const wchar_t* kHostClass = L"MediaControlE2eHost";
 
-LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

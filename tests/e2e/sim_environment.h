@@ -13,7 +13,7 @@
 #include "hostkit/datagram_sender.h"
 #include "hostkit/devices_file.h"
 #include "hostkit/time_text.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 #include "support/drive_c.h"
 #include "support/temp_dir.h"
 // The status values and result codes the simulated library documents.

@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace fakes {
 

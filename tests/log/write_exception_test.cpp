@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "log/utilities.h"
-#include "platform/win32/file.h"
+#include "platform/win32/win32.h"
 #include "support/drive_c.h"
 #include "support/log_reader.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/afx/exception.h"
-#include "platform/win32/error.h"
+#include "platform/win32/win32.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/codepage.h"
-#include "platform/win32/error.h"
+#include "platform/win32/win32.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/afx/string.h"
-#include "platform/win32/types.h"
+#include "platform/win32/win32.h"
 
 namespace {
 

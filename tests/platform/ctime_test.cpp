@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "hostkit/portable_runtime.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/time.h"
 
@@ -22,14 +23,14 @@ class ScopedTimeZone {
         if (hadZone_) {
             previous_ = before;
         }
-        setenv("TZ", zone, 1);
+        hostkit::SetEnvironment("TZ", zone);
         tzset();
     }
     ~ScopedTimeZone() {
         if (hadZone_) {
-            setenv("TZ", previous_.c_str(), 1);
+            hostkit::SetEnvironment("TZ", previous_);
         } else {
-            unsetenv("TZ");
+            hostkit::UnsetEnvironment("TZ");
         }
         tzset();
     }
@@ -74,9 +75,9 @@ TEST(CTimeTest, GetCurrentTimeReadsTheClock) {
 }
 
 TEST(CTimeTest, ATimeWithoutLocalFormThrowsACException) {
-    const CTime far(std::numeric_limits<std::int64_t>::max());
+    const CTime distant(std::numeric_limits<std::int64_t>::max());
     try {
-        far.Format(L"%Y");
+        distant.Format(L"%Y");
         ADD_FAILURE() << "no exception";
     } catch (CException* e) {
         wchar_t text[255] = {};

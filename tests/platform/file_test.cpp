@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "platform/win32/drive.h"
-#include "platform/win32/error.h"
-#include "platform/win32/file.h"
+#include "platform/win32/win32.h"
 #include "support/drive_c.h"
 #include "support/log_reader.h"
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/surface.h"
 #include "platform/win32/win32.h"
 #include "window_test_support.h"
 
@@ -93,7 +94,7 @@ TEST_F(Surface, AVisibleWindowIsErasedWhenCreatedAndResizedWithRepaint) {
 
 TEST_F(Surface, SkippingEraseInTheProcedureKeepsWhatWasDrawn) {
     struct Proc {
-        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+        static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             return msg == WM_ERASEBKGND ? 0 : DefWindowProcW(hwnd, msg, w, l);
         }
     };

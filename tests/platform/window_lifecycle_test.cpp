@@ -25,7 +25,7 @@ TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
     static void* seenParam = nullptr;
     static int seenWidth = -1;
     struct Proc {
-        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+        static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             if (msg == WM_CREATE) {
                 // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
                 seen = reinterpret_cast<const CREATESTRUCTW*>(l);
@@ -55,7 +55,7 @@ TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
 
 TEST_F(WindowLifecycle, CreateReturningMinusOneFailsTheCreation) {
     struct Proc {
-        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+        static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             window_test::LoggingProc(hwnd, msg, w, l);
             return msg == WM_CREATE ? -1 : 0;
         }
@@ -98,7 +98,7 @@ TEST_F(WindowLifecycle, DestroyingAChildLeavesTheParent) {
     HWND parent = windowClass.Create();
     HWND child = windowClass.Create(parent);
     EXPECT_EQ(GetParent(child), parent);
-    EXPECT_NE(GetWindowStyle(child) & WS_CHILD, 0U);
+    EXPECT_NE(static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE)) & WS_CHILD, 0U);
     ASSERT_TRUE(DestroyWindow(child));
     EXPECT_TRUE(IsWindow(parent));
     log.Clear();
@@ -109,7 +109,7 @@ TEST_F(WindowLifecycle, DestroyingAChildLeavesTheParent) {
 
 TEST_F(WindowLifecycle, DestroyWindowFromItsOwnDestroyMessageCompletesOnce) {
     struct Proc {
-        static LRESULT Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+        static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             window_test::LoggingProc(hwnd, msg, w, l);
             if (msg == WM_DESTROY) {
                 EXPECT_TRUE(IsWindow(hwnd));

@@ -14,11 +14,18 @@ namespace {
 using window_test::kUntouched;
 
 std::wstring ExecutableName() {
+#if defined(_WIN32)
+    std::array<wchar_t, 4096> path{};
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const std::wstring full(path.data(), length);
+    return full.substr(full.find_last_of(L"\\/") + 1);
+#else
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     const std::string full(path.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
     const std::string base = full.substr(full.rfind('/') + 1);
     return std::wstring(base.begin(), base.end());
+#endif
 }
 
 TEST(ModuleHandle, NullNameIsTheExecutableAndStable) {

@@ -18,13 +18,13 @@ using Lines = std::vector<std::string>;
 WNDPROC g_beforeOuter = nullptr;
 WNDPROC g_beforeInner = nullptr;
 
-LRESULT InnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK InnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     MessageLog::Instance().Add("inner", hwnd, msg);
     return CallWindowProcW(g_beforeInner, hwnd, msg, w, l);
 }
 
 // Swallows WM_USER + 1 with 42; passes everything else on.
-LRESULT OuterProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK OuterProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     MessageLog::Instance().Add("outer", hwnd, msg);
     if (msg == WM_USER + 1) {
         return 42;
@@ -32,7 +32,7 @@ LRESULT OuterProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return CallWindowProcW(g_beforeOuter, hwnd, msg, w, l);
 }
 
-LRESULT ClassProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK ClassProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     MessageLog::Instance().Add("class", hwnd, msg);
     return msg == WM_USER ? 7 : DefWindowProcW(hwnd, msg, w, l);
 }

@@ -82,7 +82,7 @@ class MessageLog {
 };
 
 // A procedure that logs as "proc" and defers to DefWindowProcW.
-inline LRESULT LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+inline LRESULT CALLBACK LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Add("proc", window, message);
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -69,22 +69,22 @@ const char* LastText() {
     return Text();
 }
 
-void Play(LONG channel, LONG status) {
+void MEDIACONTROL_CALLBACK Play(LONG channel, LONG status) {
     Record("play(" + std::to_string(channel) + "," + std::to_string(status) + ")");
 }
-void Device(LONG channel, LONG status) {
+void MEDIACONTROL_CALLBACK Device(int32_t channel, int32_t status) {
     Record("device(" + std::to_string(channel) + "," + std::to_string(status) + ")");
 }
-void Error(LONG error, const char* description) {
+void MEDIACONTROL_CALLBACK Error(int32_t error, const char* description) {
     Record("error(" + std::to_string(error) + "," + Quoted(description) + ")", description);
 }
-void Mp4(LONG status, const char* fileName) {
+void MEDIACONTROL_CALLBACK Mp4(int32_t status, const char* fileName) {
     Record("mp4(" + std::to_string(status) + "," + Quoted(fileName) + ")", fileName);
 }
-void Frame(LONG timeZone, char* frameTime) {
+void MEDIACONTROL_CALLBACK Frame(LONG timeZone, char* frameTime) {
     Record("frame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
 }
-void OtherFrame(LONG timeZone, char* frameTime) {
+void MEDIACONTROL_CALLBACK OtherFrame(LONG timeZone, char* frameTime) {
     Record("otherFrame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
 }
 

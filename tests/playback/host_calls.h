@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "api/mediacontrol.h"
+#include "platform/win32/win32.h"
 
 namespace host_calls {
 
@@ -21,12 +22,12 @@ void SetThrow(Throw what);
 // The text pointer the last error or clip download callback was given.
 const char* LastText();
 
-void Play(LONG channel, LONG status);
-void Device(LONG channel, LONG status);
-void Error(LONG error, const char* description);
-void Mp4(LONG status, const char* fileName);
+void MEDIACONTROL_CALLBACK Play(LONG channel, LONG status);
+void MEDIACONTROL_CALLBACK Device(int32_t channel, int32_t status);
+void MEDIACONTROL_CALLBACK Error(int32_t error, const char* description);
+void MEDIACONTROL_CALLBACK Mp4(int32_t status, const char* fileName);
 // The frame callback copies the text during the call, as a host must.
-void Frame(LONG timeZone, char* frameTime);
-void OtherFrame(LONG timeZone, char* frameTime);
+void MEDIACONTROL_CALLBACK Frame(LONG timeZone, char* frameTime);
+void MEDIACONTROL_CALLBACK OtherFrame(LONG timeZone, char* frameTime);
 
 }  // namespace host_calls

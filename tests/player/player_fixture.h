@@ -14,7 +14,7 @@
 
 #include "fakes/expect_calls.h"
 #include "fakes/recorder.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "player/playback_class.h"
 #include "player/tarvel_media_player.h"
 #include "support/drive_c.h"

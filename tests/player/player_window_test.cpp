@@ -1,6 +1,6 @@
 // The player's window: class registration, building and tearing down, the
 // background and its pause during a wheel zoom.
-#include "platform/win32/gdi.h"
+#include "platform/win32/win32.h"
 #include "player/host_text.h"
 #include "player_fixture.h"
 
@@ -64,7 +64,7 @@ TEST_F(PlayerWindowTest, BuildStartsPlaybackAfterInitialisingAndTeardownReleases
         ASSERT_NE(window, nullptr);
         Recorder::Get().Alias(window, "hwnd");
         EXPECT_EQ(GetParent(window), parent_);
-        EXPECT_EQ(GetWindowStyle(window), 0x50080000U);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), 0x50080000U);
         EXPECT_CALLS(std::vector<std::string>{"SetDisplayWindow(hwnd)"},
                      LinesOf("SetDisplayWindow"));
         // The last of OnInitialize's calls is the listener registration's

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 #include "vidrexsdk_test_support.h"
 
 namespace vidrexsdk_test {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "hostkit/portable_runtime.h"
 #include "vidrexsdk_test_support.h"
 
 namespace vidrexsdk_test {
@@ -95,8 +96,7 @@ TEST_F(VidrexSdkStream, LiveOpensForAKnownChannelAndShowsTheDevicesTime) {
 
     // The camera is an hour ahead of UTC.
     const std::time_t now = std::time(nullptr) + 3600;
-    std::tm fields{};
-    gmtime_r(&now, &fields);
+    const std::tm fields = hostkit::UtcFields(now);
     char expected[32];
     std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &fields);
     EXPECT_LE(std::llabs(SecondsBetween(expected, FrameTimeText(V()))), 5);

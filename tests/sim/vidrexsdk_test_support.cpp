@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include "hostkit/portable_runtime.h"
 
 namespace vidrexsdk_test {
 namespace {
@@ -37,14 +38,14 @@ ScopedDeviceFile::ScopedDeviceFile(const std::string& contents) {
         previous_ = previous;
     }
     std::ofstream(Path(), std::ios::binary) << contents;
-    ::setenv(vidrexsdk::kDevicesVariable, Path().c_str(), 1);
+    hostkit::SetEnvironment(vidrexsdk::kDevicesVariable, Path());
 }
 
 ScopedDeviceFile::~ScopedDeviceFile() {
     if (hadPrevious_) {
-        ::setenv(vidrexsdk::kDevicesVariable, previous_.c_str(), 1);
+        hostkit::SetEnvironment(vidrexsdk::kDevicesVariable, previous_);
     } else {
-        ::unsetenv(vidrexsdk::kDevicesVariable);
+        hostkit::UnsetEnvironment(vidrexsdk::kDevicesVariable);
     }
 }
 
@@ -171,7 +172,7 @@ long long SecondsBetween(const std::string& a, const std::string& b) {
         }
         fields.tm_year -= 1900;
         fields.tm_mon -= 1;
-        return static_cast<long long>(::timegm(&fields));
+        return static_cast<long long>(hostkit::UtcSeconds(fields));
     };
     return parse(b) - parse(a);
 }

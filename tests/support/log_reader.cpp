@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include "hostkit/portable_runtime.h"
 
 namespace test_support {
 
@@ -42,8 +43,7 @@ bool PollUntil(std::chrono::milliseconds deadline, Predicate done) {
 }  // namespace
 
 std::string LogFileName(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = hostkit::LocalFields(when);
     char date[16] = {};
     std::strftime(date, sizeof date, "%m-%d-%Y", &local);
     return std::string("media_logs_") + date + ".log";

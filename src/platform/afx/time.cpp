@@ -25,7 +25,12 @@ CString CTime::Format(const wchar_t* format) const {
     }
     const auto seconds = static_cast<std::time_t>(time_);
     std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) {
+#if defined(_WIN32)
+    const bool converted = localtime_s(&local, &seconds) == 0;
+#else
+    const bool converted = localtime_r(&seconds, &local) != nullptr;
+#endif
+    if (!converted) {
         throw new CSimpleException(L"The time cannot be converted to local time.");
     }
     if (*format == L'\0') {

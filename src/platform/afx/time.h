@@ -7,6 +7,14 @@
 #include <cstdint>
 
 #include "platform/afx/string.h"
+#include "platform/win32/win32.h"
+
+// <windows.h> defines GetCurrentTime() as GetTickCount(); the framework's
+// time class has a member of that name, so the macro goes, as the
+// framework's own headers do.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
 
 class CTime {
   public:

@@ -2,6 +2,7 @@
 // any thread: the video library draws from its render threads while the
 // host's thread reads pixels.
 #include "platform/win32/gdi.h"
+#include "platform/win32/surface.h"
 
 #include <algorithm>
 #include <mutex>

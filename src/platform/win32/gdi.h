@@ -3,9 +3,6 @@
 #pragma once
 #include "platform/seam_guard.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/win32/types.h"
 #include "platform/win32/window.h"
 
@@ -51,16 +48,3 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colorUse);
-
-namespace win32_standin {
-
-// A copy of a window's surface (the stand-in's own API, for hosts that save
-// what a window shows): rows top-down, pixels 0x00RRGGBB.
-struct SurfaceCopy {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-bool CopyWindowSurface(HWND window, SurfaceCopy& out);
-
-}  // namespace win32_standin

@@ -32,6 +32,11 @@ using LRESULT = LONG_PTR;
 using ATOM = WORD;
 using COLORREF = DWORD;
 
+// Calling conventions: the 32-bit Windows target's window procedures and
+// API functions are __stdcall; here every function has the one convention.
+#define CALLBACK
+#define WINAPI
+
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 

@@ -213,17 +213,6 @@ HWND GetParent(HWND window) {
     return found->parent;
 }
 
-DWORD GetWindowStyle(HWND window) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    return found->style;
-}
-
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

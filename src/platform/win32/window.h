@@ -9,7 +9,7 @@
 
 #include "platform/win32/types.h"
 
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSW {
     UINT style;
@@ -83,6 +83,7 @@ inline constexpr short WHEEL_DELTA = 120;
 
 inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWLP_USERDATA = -21;
+inline constexpr int GWL_STYLE = -16;
 
 inline constexpr WORD IDC_ARROW_ID = 32512;
 #define IDC_ARROW MAKEINTRESOURCEW(IDC_ARROW_ID)
@@ -105,7 +106,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetParent(HWND window);
-DWORD GetWindowStyle(HWND window);
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

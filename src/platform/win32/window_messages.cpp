@@ -108,6 +108,8 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
             return reinterpret_cast<LONG_PTR>(target->proc);
         case GWLP_USERDATA:
             return target->userData;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(target->style);
         default:
             SetLastError(ERROR_INVALID_INDEX);
             return 0;

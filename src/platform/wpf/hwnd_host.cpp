@@ -70,7 +70,7 @@ class Hooks {
 
 // The procedure of every hosted window. The host is looked up again after
 // each call out, because a call may dispose of it.
-LRESULT HookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK HookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Hooks& hooks = Hooks::Instance();
     Hook hook;
     if (!hooks.Find(hwnd, hook)) {

@@ -3,7 +3,15 @@
 // that one module's exported functions never pick up another's state.
 #include "platform/afx/module_state.h"
 
-__attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState() {
+// A Windows module exports only what it names (the .def file), so there the
+// function needs no marking.
+#if defined(_WIN32)
+#define MEDIACONTROL_MODULE_LOCAL
+#else
+#define MEDIACONTROL_MODULE_LOCAL __attribute__((visibility("hidden")))
+#endif
+
+MEDIACONTROL_MODULE_LOCAL AFX_MODULE_STATE* AfxGetStaticModuleState() {
     static AFX_MODULE_STATE state{"MediaControl"};
     return &state;
 }
