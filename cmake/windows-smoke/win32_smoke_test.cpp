@@ -49,7 +49,10 @@ TEST(Win32Smoke, CreatesAWindowThatReceivesMessages) {
 
 TEST(Win32Smoke, AFileOpenedWithoutSharingCannotBeOpenedTwice) {
     CreateDirectoryW(L"C:\\Temp", nullptr);
-    const wchar_t* path = L"C:\\Temp\\windows-smoke.txt";
+    // One name per process: runs of this test may overlap.
+    const std::wstring name =
+        L"C:\\Temp\\windows-smoke-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const wchar_t* path = name.c_str();
     HANDLE first =
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(first, INVALID_HANDLE_VALUE) << GetLastError();
