@@ -1,7 +1,8 @@
 // Points drive C at a temporary folder for the length of a test, so that
 // "C:\Temp\Logs\Nuvalo\..." lands in a folder of the test's own, and puts
 // the previous root back afterwards. Drive roots are process-wide: use one
-// at a time (gtest runs a binary's tests one after another).
+// at a time (gtest runs a binary's tests one after another). On Windows the
+// real drive C is used and the log folder is made afresh and removed.
 //
 //   test_support::ScopedDriveC drive;                 // with the log folder
 //   Utilities::WriteException(L"text", L"Method");
@@ -27,16 +28,26 @@ class ScopedDriveC {
     ScopedDriveC(const ScopedDriveC&) = delete;
     ScopedDriveC& operator=(const ScopedDriveC&) = delete;
 
-    // The POSIX folder that stands for "C:\".
-    const std::filesystem::path& Root() const { return root_.Path(); }
+    // The folder that stands for "C:\" (on Windows, C:\ itself).
+    const std::filesystem::path& Root() const {
+#if defined(_WIN32)
+        return windowsRoot_;
+#else
+        return root_.Path();
+#endif
+    }
     // Where the log's files go: <root>/Temp/Logs/Nuvalo.
     std::filesystem::path LogFolderPath() const;
     // A reader of the log files in that folder.
     LogReader Log() const { return LogReader(LogFolderPath()); }
 
   private:
+#if defined(_WIN32)
+    std::filesystem::path windowsRoot_;
+#else
     TempDir root_;
     std::string previousRoot_;
+#endif
 };
 
 }  // namespace test_support
