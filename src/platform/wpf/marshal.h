@@ -74,10 +74,7 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
     static constexpr std::size_t kSlots = 1024;
 
     static NativeFn Acquire(const std::shared_ptr<const Target>& target) {
-        std::shared_ptr<void> lease = target->GetOrAttach(&Key(), [&target] {
-            return std::static_pointer_cast<void>(std::make_shared<Lease>(target));
-        });
-        return kTable[static_cast<const Lease*>(lease.get())->index];
+        return kTable[AcquireIndex(target)];
     }
 
     // The number of slots leased right now (for tests).
@@ -91,6 +88,16 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
     }
 
   private:
+    template <typename, typename>
+    friend class EntryPointPool;  // the __stdcall variant shares the slots
+
+    static std::size_t AcquireIndex(const std::shared_ptr<const Target>& target) {
+        std::shared_ptr<void> lease = target->GetOrAttach(&Key(), [&target] {
+            return std::static_pointer_cast<void>(std::make_shared<Lease>(target));
+        });
+        return static_cast<const Lease*>(lease.get())->index;
+    }
+
     struct Slot {
         bool leased = false;
         std::weak_ptr<const Target> target;
@@ -166,6 +173,37 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
     static constexpr std::array<NativeFn, kSlots> kTable =
         MakeTable(std::make_index_sequence<kSlots>{});
 };
+
+#if defined(_WIN32) && !defined(_WIN64)
+// The host's callbacks are __stdcall on 32-bit Windows, a pointer type of
+// its own there: the same slots, entered through __stdcall functions.
+template <typename NR, typename... NArgs, typename MR, typename... MArgs>
+class EntryPointPool<NR(__stdcall*)(NArgs...), MR(MArgs...)> {
+    using Plain = EntryPointPool<NR (*)(NArgs...), MR(MArgs...)>;
+
+  public:
+    using NativeFn = NR(__stdcall*)(NArgs...);
+    using Target = typename Plain::Target;
+    static constexpr std::size_t kSlots = Plain::kSlots;
+
+    static NativeFn Acquire(const std::shared_ptr<const Target>& target) {
+        return kTable[Plain::AcquireIndex(target)];
+    }
+    static std::size_t LeasedCount() { return Plain::LeasedCount(); }
+
+  private:
+    template <std::size_t I>
+    static NR __stdcall Entry(NArgs... args) noexcept {
+        return Plain::template Entry<I>(args...);
+    }
+    template <std::size_t... Is>
+    static constexpr std::array<NativeFn, kSlots> MakeTable(std::index_sequence<Is...>) {
+        return {&Entry<Is>...};
+    }
+    static constexpr std::array<NativeFn, kSlots> kTable =
+        MakeTable(std::make_index_sequence<kSlots>{});
+};
+#endif
 
 }  // namespace detail
 
