@@ -18,7 +18,7 @@ DatagramError Error(LONG code, std::string description) {
 
 // The parser's messages start with "[json.exception.parse_error.101] ",
 // which tells a host developer nothing; the rest says where and what.
-std::string ParserMessage(const json::parse_error& error) {
+std::string ParserMessage(const json::exception& error) {
     std::string_view message = error.what();
     if (const auto end = message.find("] "); message.starts_with('[') && end != message.npos) {
         message.remove_prefix(end + 2);
@@ -85,7 +85,12 @@ ParsedDatagram ParseAlarmDatagram(std::string_view bytes, std::size_t receivedSi
     json document;
     try {
         document = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& error) {
+    } catch (const json::out_of_range& error) {
+        // A number beyond what a double holds ("1e400"): well-formed, but
+        // no field could take it.
+        return Error(kOutOfRange,
+                     "datagram holds a number out of range: " + ParserMessage(error));
+    } catch (const json::exception& error) {
         return Error(kNotJson, "datagram is not valid JSON: " + ParserMessage(error));
     }
     if (!document.is_object()) {

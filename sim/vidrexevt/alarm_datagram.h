@@ -31,6 +31,8 @@ using ParsedDatagram = std::variant<AlarmRecord, DatagramError>;
 
 // `bytes` is the whole datagram; `receivedSize` is its real size, which is
 // larger than bytes.size() when the datagram did not fit the receive buffer.
+// Every fault of the datagram is a DatagramError; the only exception that
+// can leave is std::bad_alloc.
 ParsedDatagram ParseAlarmDatagram(std::string_view bytes, std::size_t receivedSize);
 
 }  // namespace vidrexevt

@@ -1,18 +1,12 @@
 #include "alarm_receiver.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <system_error>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "alarm_datagram.h"
 #include "vidrexevt.h"
@@ -24,8 +18,10 @@ namespace {
 // are told apart from the host's.
 thread_local const AlarmReceiver* t_receivingFor = nullptr;
 
-std::string ErrnoText(int error) {
-    return std::system_category().message(error);
+std::string AddressText(std::uint32_t networkOrderAddress) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&networkOrderAddress);
+    return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
+           std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
 }
 
 }  // namespace
@@ -41,10 +37,13 @@ AlarmReceiver::~AlarmReceiver() {
 }
 
 LONG AlarmReceiver::SetPortNo(LONG portNo) {
+    const std::lock_guard state(stateMutex_);
     if (portNo < 0 || portNo > 65535) {
+        // Forgotten rather than kept: a host that ignores this result must
+        // not end up receiving on a port it did not ask for.
+        portNo_.reset();
         return kPortOutOfRange;
     }
-    const std::lock_guard state(stateMutex_);
     portNo_ = portNo;
     return kOk;
 }
@@ -97,29 +96,28 @@ LONG AlarmReceiver::SetListener(IAlarmRcvListener* listener) {
 }
 
 LONG AlarmReceiver::Start(IAlarmRcvListener* listener) {
-    LONG port = 0;
+    std::optional<LONG> port;
     {
         const std::lock_guard state(stateMutex_);
         port = portNo_;
     }
-    BoundSocket bound = BindLoopbackUdp(static_cast<std::uint16_t>(port));
+    if (!port) {
+        return kPortOutOfRange;
+    }
+    LoopbackSocket::Bound bound = LoopbackSocket::Bind(static_cast<std::uint16_t>(*port));
     if (!bound.socket) {
         return bound.bindFailed ? kBindFailed : kNoSocket;
     }
     auto reception = std::make_unique<Reception>();
-    reception->wake = MakeWakeHandle();
-    if (!reception->wake) {
-        return kNoSocket;
-    }
+    reception->socket = std::move(bound.socket);
     {
         const std::lock_guard state(stateMutex_);
         listener_ = listener;
         stopRequested_ = false;
-        boundPort_ = bound.port;
+        boundPort_ = reception->socket->Port();
     }
     try {
-        reception->thread = std::thread(&AlarmReceiver::Receive, this, std::move(bound.socket),
-                                        reception->wake.get());
+        reception->thread = std::thread(&AlarmReceiver::Receive, this, reception->socket.get());
     } catch (const std::system_error&) {
         const std::lock_guard state(stateMutex_);
         listener_ = nullptr;
@@ -141,7 +139,7 @@ void AlarmReceiver::StopAndJoin() {
     if (!reception_) {
         return;
     }
-    Signal(reception_->wake.get());
+    reception_->socket->Wake();
     reception_->thread.join();
     reception_.reset();
     // A listener call that was in flight may have named a listener again.
@@ -150,51 +148,26 @@ void AlarmReceiver::StopAndJoin() {
     stopRequested_ = true;
 }
 
-void AlarmReceiver::Receive(unique_fd socket, int wake) {
+void AlarmReceiver::Receive(LoopbackSocket* socket) {
     t_receivingFor = this;
-    // One byte more than allowed, and MSG_TRUNC for the real size, so an
-    // oversized datagram is told from one that just fits.
-    std::vector<char> buffer(kMaxDatagramBytes + 1);
-    while (!StopRequested()) {
-        pollfd waits[2] = {{socket.get(), POLLIN, 0}, {wake, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            Deliver([&](IAlarmRcvListener& listener) {
-                listener.OnError(kReceiveFailed,
-                                 ("receiving stopped: poll failed: " + ErrnoText(error)).c_str());
-            });
-            break;
-        }
-        if (waits[1].revents != 0) {
-            break;
-        }
-        if (waits[0].revents == 0) {
-            continue;
-        }
-        sockaddr_in sender{};
-        socklen_t senderLength = sizeof sender;
-        const ssize_t received =
-            ::recvfrom(socket.get(), buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
-                       reinterpret_cast<sockaddr*>(&sender), &senderLength);
-        if (received < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
-                continue;
-            }
-            const int error = errno;
-            Deliver([&](IAlarmRcvListener& listener) {
-                listener.OnError(
-                    kReceiveFailed,
-                    ("receiving stopped: recvfrom failed: " + ErrnoText(error)).c_str());
-            });
-            break;
-        }
-        const auto size = static_cast<std::size_t>(received);
-        Handle(std::string_view(buffer.data(), std::min(size, buffer.size())), size,
-               sender.sin_addr.s_addr);
+    std::vector<char> buffer;
+    try {
+        buffer.resize(kReceiveBufferBytes);
+    } catch (const std::bad_alloc&) {
+        ReportStopped("no memory for the receive buffer");
     }
+    while (!buffer.empty() && !StopRequested()) {
+        const auto waited = socket->Wait();
+        if (waited == LoopbackSocket::WaitResult::kWoken) {
+            break;
+        }
+        if (waited == LoopbackSocket::WaitResult::kFailed) {
+            ReportStopped(socket->failure());
+            break;
+        }
+        ReceiveWaiting(*socket, buffer);
+    }
+    socket->CloseSocket();
     {
         const std::lock_guard state(stateMutex_);
         stopRequested_ = true;
@@ -203,21 +176,76 @@ void AlarmReceiver::Receive(unique_fd socket, int wake) {
     t_receivingFor = nullptr;
 }
 
-void AlarmReceiver::Handle(std::string_view bytes, std::size_t receivedSize, std::uint32_t sender) {
-    const ParsedDatagram parsed = ParseAlarmDatagram(bytes, receivedSize);
-    if (const auto* error = std::get_if<DatagramError>(&parsed)) {
+// Takes every datagram that is waiting, so a burst costs one wait.
+void AlarmReceiver::ReceiveWaiting(LoopbackSocket& socket, std::vector<char>& buffer) {
+    while (!StopRequested()) {
+        std::size_t size = 0;
+        std::uint32_t sender = 0;
+        switch (socket.Receive(buffer.data(), buffer.size(), size, sender)) {
+            case LoopbackSocket::ReceiveResult::kNothing:
+                return;
+            case LoopbackSocket::ReceiveResult::kFailed:
+                ReportStopped(socket.failure());
+                return;
+            case LoopbackSocket::ReceiveResult::kDatagram:
+                Handle(std::string_view(buffer.data(), std::min(size, buffer.size())), size,
+                       sender);
+                break;
+        }
+    }
+}
+
+// After this the loop ends: the next StopRequested is true.
+void AlarmReceiver::ReportStopped(const std::string& reason) {
+    try {
+        const std::string description = "receiving stopped: " + reason;
         Deliver([&](IAlarmRcvListener& listener) {
-            listener.OnError(error->code, error->description.c_str());
+            listener.OnError(kReceiveFailed, description.c_str());
+        });
+    } catch (...) {
+        // No memory even for the description; the listener learns nothing.
+    }
+    const std::lock_guard state(stateMutex_);
+    stopRequested_ = true;
+}
+
+void AlarmReceiver::Handle(std::string_view bytes, std::size_t receivedSize,
+                           std::uint32_t sender) noexcept {
+    // Anything thrown here would end the host's process from this thread;
+    // the parser reports every fault of the datagram itself, so only the
+    // machine (memory) can get as far as the handlers below.
+    try {
+        const ParsedDatagram parsed = ParseAlarmDatagram(bytes, receivedSize);
+        if (const auto* error = std::get_if<DatagramError>(&parsed)) {
+            Deliver([&](IAlarmRcvListener& listener) {
+                listener.OnError(error->code, error->description.c_str());
+            });
+            return;
+        }
+        const auto& alarm = std::get<AlarmRecord>(parsed);
+        const std::string address = AddressText(sender);
+        Deliver([&](IAlarmRcvListener& listener) {
+            listener.OnAlarmRcv(alarm.timeDate.c_str(), address.c_str(), alarm.channel,
+                                alarm.alarmType, alarm.messageID.c_str(),
+                                alarm.messageText.c_str(), alarm.information.c_str());
         });
         return;
+    } catch (const std::exception& error) {
+        ReportNotHandled(error.what());
+    } catch (...) {
+        ReportNotHandled("unknown failure");
     }
-    const auto& alarm = std::get<AlarmRecord>(parsed);
-    const std::string address = AddressText(sender);
-    Deliver([&](IAlarmRcvListener& listener) {
-        listener.OnAlarmRcv(alarm.timeDate.c_str(), address.c_str(), alarm.channel, alarm.alarmType,
-                            alarm.messageID.c_str(), alarm.messageText.c_str(),
-                            alarm.information.c_str());
-    });
+}
+
+void AlarmReceiver::ReportNotHandled(const char* reason) noexcept {
+    try {
+        const std::string description = std::string("datagram could not be handled: ") + reason;
+        Deliver([&](IAlarmRcvListener& listener) {
+            listener.OnError(kNotHandled, description.c_str());
+        });
+    } catch (...) {
+        // Not even the description fits; the datagram is dropped unseen.
+    }
 }
 
 template <typename Call>

@@ -12,7 +12,9 @@
 // - SetListener(listener) while not receiving binds the port last given to
 //   SetPortNo (0, the default: a free port, see VidrexEvtBoundPort) and
 //   starts the receiving thread. A bind failure returns kBindFailed and
-//   starts nothing.
+//   starts nothing. After SetPortNo refused a port (not in 0..65535), it
+//   returns kPortOutOfRange and starts nothing until SetPortNo is given a
+//   port in range: the receiver never picks a port the host did not ask for.
 // - SetListener(other) while receiving switches the listener without
 //   rebinding (a changed port takes effect at the next start). From the
 //   host's thread it returns once a call to the old listener in flight has
@@ -31,8 +33,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "loopback_socket.h"
 #include "sdk/alarm_rcv.h"
@@ -56,18 +60,23 @@ class AlarmReceiver final : public IAlarmRcv {
     LONG BoundPort() const;
 
   private:
-    // One run of the receiving thread. The thread owns its socket and closes
-    // it on its way out, so the port is free once the thread has ended.
+    // One run of the receiving thread. The thread closes the socket on its
+    // way out, so the port is free once the thread has ended; the object
+    // (and its wake-up) lives until the thread is joined.
     struct Reception {
-        unique_fd wake;
+        std::unique_ptr<LoopbackSocket> socket;
         std::thread thread;
     };
 
     bool OnReceivingThread() const;
     LONG Start(IAlarmRcvListener* listener);
     void StopAndJoin();
-    void Receive(unique_fd socket, int wake);
-    void Handle(std::string_view bytes, std::size_t receivedSize, std::uint32_t sender);
+    void Receive(LoopbackSocket* socket);
+    void ReceiveWaiting(LoopbackSocket& socket, std::vector<char>& buffer);
+    // Never throws: whatever goes wrong with one datagram reaches OnError.
+    void Handle(std::string_view bytes, std::size_t receivedSize, std::uint32_t sender) noexcept;
+    void ReportNotHandled(const char* reason) noexcept;
+    void ReportStopped(const std::string& reason);
     template <typename Call>
     void Deliver(Call&& call);
     bool StopRequested() const;
@@ -83,7 +92,7 @@ class AlarmReceiver final : public IAlarmRcv {
     IAlarmRcvListener* listener_ = nullptr;
     bool stopRequested_ = true;  // no further delivery; the thread ends after the current one
     bool delivering_ = false;    // a listener call is in flight
-    LONG portNo_ = 0;
+    std::optional<LONG> portNo_ = 0;  // empty after SetPortNo refused a port
     LONG boundPort_ = 0;
 };
 

@@ -15,7 +15,8 @@ namespace vidrexevt {
 
 // Results of SetPortNo, SetListener and InitListener.
 inline constexpr LONG kOk = 0;
-inline constexpr LONG kPortOutOfRange = 1;  // SetPortNo: not in 0..65535; the port is kept
+// SetPortNo: not in 0..65535. SetListener: the last SetPortNo was refused.
+inline constexpr LONG kPortOutOfRange = 1;
 inline constexpr LONG kNoSocket = 2;        // SetListener: no socket or wake-up handle
 inline constexpr LONG kBindFailed = 3;      // SetListener: the port cannot be bound
 inline constexpr LONG kNoThread = 4;        // SetListener: the receiving thread cannot start
@@ -30,6 +31,7 @@ inline constexpr LONG kOutOfRange = 5;
 inline constexpr LONG kTooLarge = 6;
 inline constexpr LONG kContainsNul = 7;
 inline constexpr LONG kReceiveFailed = 8;  // the socket failed; reception has ended
+inline constexpr LONG kNotHandled = 9;     // the datagram could not be handled (no memory)
 
 // Larger datagrams are reported with kTooLarge.
 inline constexpr std::size_t kMaxDatagramBytes = 8192;

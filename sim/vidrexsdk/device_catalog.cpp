@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -17,10 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Catalog {
-    std::vector<std::shared_ptr<const Device>> devices;
-    std::string problem;  // empty when the file was read
-};
+using Catalog = DeviceFileContents;
 
 const json& Member(const json& object, const char* name) {
     const auto found = object.find(name);
@@ -32,8 +30,10 @@ const json& Member(const json& object, const char* name) {
 
 LONG IntegerMember(const json& object, const char* name) {
     const json& value = Member(object, name);
-    if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
-        value.get<long long>() > INT32_MAX) {
+    // An unsigned value beyond INT64_MAX would wrap to a negative one.
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() && value.get<unsigned long long>() > INT32_MAX) ||
+        value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX) {
         throw std::runtime_error(std::string("\"") + name + "\" is not a 32-bit integer");
     }
     return static_cast<LONG>(value.get<long long>());
@@ -114,24 +114,16 @@ Device ParseDevice(const json& entry) {
 }
 
 Catalog ParseCatalog(const std::string& path) {
-    Catalog catalog;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    if (!in.is_open() || in.bad()) {
+        Catalog catalog;
         catalog.problem = "the device file " + path + " cannot be read";
         return catalog;
     }
-    try {
-        const json document = json::parse(in);
-        const json& devices = Member(document, "devices");
-        if (!devices.is_array()) {
-            throw std::runtime_error("\"devices\" is not a list");
-        }
-        for (const json& entry : devices) {
-            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry)));
-        }
-    } catch (const std::exception& error) {
-        catalog.devices.clear();
-        catalog.problem = "the device file " + path + " is invalid: " + error.what();
+    Catalog catalog = ParseDeviceFile(text);
+    if (!catalog.problem.empty()) {
+        catalog.problem = "the device file " + path + " is invalid: " + catalog.problem;
     }
     return catalog;
 }
@@ -193,6 +185,24 @@ bool SameSecret(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+DeviceFileContents ParseDeviceFile(std::string_view text) {
+    Catalog catalog;
+    try {
+        const json document = json::parse(text.begin(), text.end());
+        const json& devices = Member(document, "devices");
+        if (!devices.is_array()) {
+            throw std::runtime_error("\"devices\" is not a list");
+        }
+        for (const json& entry : devices) {
+            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry)));
+        }
+    } catch (const std::exception& error) {
+        catalog.devices.clear();
+        catalog.problem = error.what();
+    }
+    return catalog;
+}
 
 std::optional<TimeRange> ChannelRecords::RecordingAt(Millis time) const {
     for (const TimeRange& range : recordings) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/win32.h"
@@ -62,6 +63,14 @@ struct LoginAnswer {
     std::shared_ptr<const Device> device;
     std::string description;
 };
+
+// The devices of a device file's text, or (with no device) what is wrong
+// with it. Pure; never throws but for memory.
+struct DeviceFileContents {
+    std::vector<std::shared_ptr<const Device>> devices;
+    std::string problem;  // empty when the text was read
+};
+DeviceFileContents ParseDeviceFile(std::string_view text);
 
 // Looks the settings up in the current device file. Thread-safe; the file is
 // parsed again only when its path, size or modification time changed.

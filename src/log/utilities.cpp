@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "log/entry_text.h"
+#include "log/message_line.h"
 #include "platform/afx/afx.h"
 
 namespace {
@@ -18,35 +20,9 @@ const wchar_t kFolder[] = L"C:\\Temp\\Logs\\Nuvalo\\media_logs_";
 // entry, without waiting.
 std::mutex entryLock;
 
-// The file holds UTF-16LE whatever the width of wchar_t: characters above
-// U+FFFF become surrogate pairs, and values that are no character U+FFFD.
-std::vector<unsigned char> ToUtf16Le(const CString& line) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(line.GetLength()) * 2);
-    const auto put = [&bytes](char32_t unit) {
-        bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
-        bytes.push_back(static_cast<unsigned char>((unit >> 8) & 0xFF));
-    };
-    for (const wchar_t c : line.str()) {
-        auto value = static_cast<char32_t>(c);
-        if constexpr (sizeof(wchar_t) >= 4) {
-            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-                value = 0xFFFD;
-            }
-            if (value > 0xFFFF) {
-                const char32_t v = value - 0x10000;
-                put(0xD800 + (v >> 10));
-                put(0xDC00 + (v & 0x3FF));
-                continue;
-            }
-        }
-        put(value);
-    }
-    return bytes;
-}
-
 void WriteLine(CFile& file, const CString& line) {
-    const std::vector<unsigned char> bytes = ToUtf16Le(line);
+    std::vector<unsigned char> bytes;
+    log_internal::AppendUtf16Le(bytes, line.str());
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -71,8 +47,7 @@ void Utilities::WriteException(CString exMessage, CString method) {
         CString timestamp;
         timestamp.Format(L"%s\r\n",
                          CTime::GetCurrentTime().Format(L"%m/%d/%Y %I:%M:%S %p").GetString());
-        CString messageLine;
-        messageLine.Format(L"%s. Method name: [%s]\r\n", exMessage.GetString(), method.GetString());
+        const CString messageLine = log_internal::MessageLine(exMessage, method);
 
         file.Seek(0, CFile::end);
         WriteLine(file, separator);

@@ -1,12 +1,14 @@
 // The flat alarm functions of the real module against the simulated alarm
 // receiver: datagrams on the loopback port reach the host's callbacks with
-// their values and the sender's address, malformed ones reach the error
-// callback, and neither stops the receiver, also for a datagram sent by
-// another program.
+// their values and the sender's address, malformed and hostile ones reach the
+// error callback, and neither stops the receiver nor the host, also for a
+// datagram sent by another program. A port out of range receives nothing.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -123,6 +125,67 @@ TEST_F(AlarmsE2E, MalformedDatagramsReachTheErrorCallbackAndReceivingGoesOn) {
     ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
     EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
     EXPECT_EQ(Errors(), std::size(cases));
+}
+
+// Datagrams that once ended the host's process from the receiver's thread,
+// and inputs of their kind the fuzzer of the datagram parser tries.
+TEST_F(AlarmsE2E, HostileDatagramsReachTheErrorCallbackAndTheHostGoesOn) {
+    struct Case {
+        std::string datagram;
+        int code;
+        const char* inDescription;
+    };
+    const Case cases[] = {
+        {R"({"timeDate":"x","channel":1e400,"alarmType":1})", vidrexevt::kOutOfRange,
+         "number overflow parsing '1e400'"},
+        {R"([-1E+99999])", vidrexevt::kOutOfRange, "number overflow"},
+        {R"({"timeDate":"x","channel":1,"alarmType":1,"x":{"y":[1e309]}})",
+         vidrexevt::kOutOfRange, "number overflow"},
+        {std::string(4000, '[') + std::string(4000, ']'), vidrexevt::kNotAnObject, "array"},
+        {"{\"timeDate\":\"\xed\xa0\x80\",\"channel\":1,\"alarmType\":1}",
+         vidrexevt::kNotJson, "not valid JSON"},
+        {R"({"timeDate":"\ud800","channel":1,"alarmType":1})", vidrexevt::kNotJson,
+         "not valid JSON"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
+        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
+        std::lock_guard lock(inbox_.mutex);
+        EXPECT_EQ(inbox_.errors[i].first, cases[i].code) << inbox_.errors[i].second;
+        EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
+            << inbox_.errors[i].second;
+    }
+    ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
+    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+}
+
+// The sockets this process holds open.
+int OpenSockets() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with("socket:")) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(AlarmsPortE2E, PortOutOfRangeReturnsTheReceiversRefusalAndReceivesNothing) {
+    for (const int port : {65536, -1, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(port);
+        Inbox box;
+        inbox = &box;
+        const int socketsBefore = OpenSockets();
+        EXPECT_EQ(AlarmListenerStart(port, &OnAlarm, &OnAlarmError), vidrexevt::kPortOutOfRange);
+        EXPECT_EQ(OpenSockets(), socketsBefore) << "a socket was opened for a refused port";
+        EXPECT_EQ(AlarmListenerStop(), vidrexevt::kOk);
+        inbox = nullptr;
+        EXPECT_TRUE(box.alarms.empty());
+        EXPECT_TRUE(box.errors.empty());
+    }
 }
 
 TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {

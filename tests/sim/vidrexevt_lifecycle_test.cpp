@@ -31,19 +31,26 @@ TEST(AlarmReceiverIdle, CallsWithoutReceptionSucceedAndBindNothing) {
     DeleteAlarmRcv(nullptr);
 }
 
-TEST(AlarmReceiverPort, OutOfRangePortIsRefusedAndTheEarlierOneKept) {
+// The module ignores SetPortNo's result, so the refusal must reach
+// SetListener: a host never receives on a port it did not ask for.
+TEST(AlarmReceiverPort, OutOfRangePortRefusesStartingUntilAPortInRangeIsGiven) {
     const LONG port = FreePort();
     ASSERT_NE(port, 0);
-    const ReceiverPtr receiver = MakeReceiver();
-    ASSERT_EQ(receiver->SetPortNo(port), vidrexevt::kOk);
-    for (const LONG bad : {-1, 65536, -2147483647 - 1}) {
+    for (const LONG bad : {-1, 65536, 2147483647, -2147483647 - 1}) {
         SCOPED_TRACE(bad);
+        const ReceiverPtr receiver = MakeReceiver();
+        ASSERT_EQ(receiver->SetPortNo(port), vidrexevt::kOk);
         EXPECT_EQ(receiver->SetPortNo(bad), vidrexevt::kPortOutOfRange);
+        RecordingListener listener;
+        EXPECT_EQ(receiver->SetListener(&listener), vidrexevt::kPortOutOfRange);
+        EXPECT_EQ(VidrexEvtBoundPort(receiver.get()), 0);
+        EXPECT_TRUE(PortIsFree(port));
+
+        ASSERT_EQ(receiver->SetPortNo(port), vidrexevt::kOk);
+        ASSERT_EQ(receiver->SetListener(&listener), vidrexevt::kOk);
+        EXPECT_EQ(VidrexEvtBoundPort(receiver.get()), port);
+        EXPECT_EQ(receiver->SetListener(nullptr), vidrexevt::kOk);
     }
-    RecordingListener listener;
-    ASSERT_EQ(receiver->SetListener(&listener), vidrexevt::kOk);
-    EXPECT_EQ(VidrexEvtBoundPort(receiver.get()), port);
-    EXPECT_EQ(receiver->SetListener(nullptr), vidrexevt::kOk);
 }
 
 TEST(AlarmReceiverPort, BusyPortMakesSetListenerFailUntilItIsFree) {

@@ -93,6 +93,12 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
     const Case cases[] = {
         {"no file", nullptr, "cannot be read"},
         {"not json", "{devices: [", "invalid"},
+        {"empty file", "", "is invalid"},
+        {"number beyond a double", R"({"devices": [], "x": 1e400})", "is invalid"},
+        {"port beyond 64 signed bits, which once wrapped to -1",
+         R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 18446744073709551615,
+             "userName": "operator", "password": "camera-test-pw", "channels": []}]})",
+         "\"port\" is not a 32-bit integer"},
         {"no devices list", R"({"cameras": []})", "missing \"devices\""},
         {"port as text",
          R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": "8000",
