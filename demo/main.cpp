@@ -9,7 +9,9 @@
 #include "log_check.h"
 #include "log_summary.h"
 #include "options.h"
+#if !defined(_WIN32)
 #include "platform/win32/drive.h"
+#endif
 #include "report.h"
 #include "scenarios.h"
 
@@ -17,19 +19,25 @@ namespace {
 
 using demo::DemoContext;
 
-// The host's side of the log: drive C points into the output folder, and
-// the log's folder exists before anything is logged (the system never
-// creates it).
+// The host's side of the log: the log's folder exists before anything is
+// logged (the system never creates it). On the stand-in drive C points into
+// the output folder; on Windows (and under Wine) it is the real drive C.
 bool PrepareFolders(DemoContext& context, std::string& error) {
     std::error_code failure;
     context.outDir = std::filesystem::absolute(context.options.outDir, failure);
+#if defined(_WIN32)
+    const std::filesystem::path driveRoot = "C:\\";
+#else
     const auto driveRoot = context.outDir / "drive-c";
+#endif
     std::filesystem::create_directories(driveRoot / "Temp" / "Logs" / "Nuvalo", failure);
     if (failure) {
         error = "cannot create " + driveRoot.string() + ": " + failure.message();
         return false;
     }
+#if !defined(_WIN32)
     win32_standin::SetDriveRoot(L'C', driveRoot.string());
+#endif
     context.logFileAtStart = demo::TodaysLogFile(driveRoot);
     const auto size = std::filesystem::file_size(context.logFileAtStart, failure);
     context.logBytesAtStart = failure ? 0 : size;
