@@ -112,8 +112,8 @@ class GroupCommit {
             changed_.notify_all();  // room for waiting callers
             lock.unlock();
             if (file.IsOpen()) {
-                file.AppendWhole(batch);
                 DrainAtExitOnce();
+                file.AppendWhole(batch);
             }
         } catch (const std::bad_alloc&) {
             // No memory to open the file: this cycle's entries are dropped.
@@ -181,9 +181,8 @@ GroupCommit& Writer() {
     return *writer;
 }
 
-// Drains the writer at exit or unload. Made after the writer's first
-// successful cycle, so that it is destroyed before anything that cycle
-// brought to life (the platform's own tables are statics too, destroyed in
+// Drains the writer at exit or unload. Made once the writer first has a file
+// open, so that it is destroyed before anything the open brought to life (the platform's own tables are statics too, destroyed in
 // the reverse order of their making).
 struct DrainAtExit {
     DrainAtExit() = default;
@@ -192,7 +191,7 @@ struct DrainAtExit {
     ~DrainAtExit() { Writer().Drain(); }
 };
 
-// After a first successful cycle, everything the cycle uses exists.
+// Once a file is open, everything a cycle uses exists.
 void GroupCommit::DrainAtExitOnce() {
     static const DrainAtExit drainAtExit;
 }
