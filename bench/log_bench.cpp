@@ -66,11 +66,9 @@ std::filesystem::path BuildFolder() {
 // flush it to the disk, close.
 class SyscallFloor {
   public:
-    explicit SyscallFloor(std::filesystem::path file) : file_(std::move(file)) {
-        // An entry of the length the log writes for the same call.
-        const std::size_t bytes = 2 * (70 + 24 + 55 + 70);
-        entry_.assign(bytes, 0x3D);
-    }
+    // `entryBytes`: the length of the log's entry for the same call.
+    SyscallFloor(std::filesystem::path file, std::size_t entryBytes)
+        : file_(std::move(file)), entry_(entryBytes, 0x3D) {}
 
     void WriteOne() const {
         const int fd = ::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -101,9 +99,11 @@ void LogOnePlayStatus() {
 void EntryAgainstSyscallFloor(benchmark::State& state, const std::filesystem::path& base) {
     const BenchDriveC drive(base);
     LogOnePlayStatus();  // the day's file exists, as it does for every later entry
+    const std::filesystem::directory_entry dayFile =
+        *std::filesystem::directory_iterator(drive.LogFolder());
     const std::filesystem::path floorFile = drive.LogFolder() / "floor.log";
     std::ofstream(floorFile).put('\0');
-    const SyscallFloor floor(floorFile);
+    const SyscallFloor floor(floorFile, dayFile.file_size());
     Clock::duration entryTime{};
     Clock::duration floorTime{};
     for (auto _ : state) {

@@ -2,14 +2,13 @@
 // whatever the width of wchar_t.
 #pragma once
 
+#include <string_view>
 #include <vector>
-
-#include "platform/afx/afx.h"
 
 namespace log_internal {
 
-// Appends `line` as UTF-16LE code units: characters above U+FFFF become
+// Appends `text` as UTF-16LE code units: characters above U+FFFF become
 // surrogate pairs, and values that are no character U+FFFD.
-void AppendUtf16Le(std::vector<unsigned char>& bytes, const CString& line);
+void AppendUtf16Le(std::vector<unsigned char>& bytes, std::wstring_view text);
 
 }  // namespace log_internal

@@ -91,23 +91,18 @@ class GroupCommit {
     // One cycle for the entries at the front that share the first one's
     // file (a new day starts a new file, and so a new cycle).
     void WriteOneCycle(std::unique_lock<std::mutex>& lock) {
-        std::wstring path;
-        try {
-            path = queue_.front().path;
-        } catch (const std::bad_alloc&) {
-            Settle(DropBatch(queue_.front().path));
-            return;
-        }
+        PendingEntry first = std::move(queue_.front());
+        Remove(1, first.bytes.size());
         lock.unlock();
-        std::uint64_t taken = 0;
+        std::uint64_t taken = 1;
         try {
-            DayFile file(path.c_str());
+            DayFile file(first.path.c_str());
             lock.lock();
-            std::vector<unsigned char> batch;
+            std::vector<unsigned char> batch = std::move(first.bytes);
             try {
-                taken = TakeBatch(path, batch);
+                taken += TakeRun(first.path, batch);
             } catch (const std::bad_alloc&) {
-                taken = DropBatch(path);
+                taken += DropRun(first.path);
             }
             changed_.notify_all();  // room for waiting callers
             lock.unlock();
@@ -116,10 +111,12 @@ class GroupCommit {
                 file.AppendWhole(batch);
             }
         } catch (const std::bad_alloc&) {
-            // No memory to open the file: this cycle's entries are dropped.
+            // No memory to open the file: the first entry is dropped.
         }
-        lock.lock();
-        Settle(taken != 0 ? taken : DropBatch(path));
+        if (!lock.owns_lock()) {
+            lock.lock();
+        }
+        Settle(taken);
     }
 
     void Settle(std::uint64_t count) {
@@ -129,30 +126,25 @@ class GroupCommit {
 
     static void DrainAtExitOnce();
 
-    // Moves the front entries for `path` into one batch; the lock is held.
-    std::uint64_t TakeBatch(const std::wstring& path, std::vector<unsigned char>& batch) {
+    // Appends the front entries for `path` to the batch; the lock is held.
+    std::uint64_t TakeRun(const std::wstring& path, std::vector<unsigned char>& batch) {
         std::size_t bytes = 0;
         std::size_t count = 0;
-        for (const PendingEntry& entry : queue_) {
-            if (entry.path != path) {
-                break;
-            }
-            bytes += entry.bytes.size();
-            ++count;
+        for (; count < queue_.size() && queue_[count].path == path; ++count) {
+            bytes += queue_[count].bytes.size();
         }
-        batch.reserve(bytes);
+        batch.reserve(batch.size() + bytes);
         for (std::size_t i = 0; i < count; ++i) {
             batch.insert(batch.end(), queue_[i].bytes.begin(), queue_[i].bytes.end());
         }
         return Remove(count, bytes);
     }
 
-    std::uint64_t DropBatch(const std::wstring& path) {
+    std::uint64_t DropRun(const std::wstring& path) {
         std::size_t bytes = 0;
         std::size_t count = 0;
-        while (count < queue_.size() && queue_[count].path == path) {
+        for (; count < queue_.size() && queue_[count].path == path; ++count) {
             bytes += queue_[count].bytes.size();
-            ++count;
         }
         return Remove(count, bytes);
     }
