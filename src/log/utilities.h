@@ -10,7 +10,13 @@ class Utilities {
   public:
     // Appends one entry: a separator, the local time, the line
     // "<exMessage>. Method name: [<method>]" and a separator. Callable from
-    // any thread; entries of this process never interleave or collide, and
-    // one is dropped, without waiting, while another process holds the file.
+    // any thread, and it never waits on the disk for another thread's entry:
+    // while an entry of this process is being written, the caller hands its
+    // entry to that writer and returns (see group_commit.h). Entries of this
+    // process never interleave or collide, and those of one thread keep
+    // their order. The file holds whole entries only: a write that does not
+    // fit (a full disk) is taken back. While another process holds the file
+    // the writer tries again for up to 100 ms, then drops what it holds. A
+    // link in the day file's place is never written through.
     static void WriteException(CString exMessage, CString method);
 };

@@ -201,6 +201,9 @@ TEST_F(Win32File, AccessIsCheckedPerHandle) {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(FlushFileBuffers(reader), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetEndOfFile(reader), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     CloseHandle(reader);
     EXPECT_EQ(Text(Posix("r.txt")), "x");
 }
@@ -225,7 +228,92 @@ TEST_F(Win32File, BadAndStaleHandlesFailWithInvalidHandle) {
         SetLastError(0xdeadbeef);
         EXPECT_EQ(FlushFileBuffers(handle), FALSE);
         EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(SetEndOfFile(handle), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        BY_HANDLE_FILE_INFORMATION information{};
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(GetFileInformationByHandle(handle, &information), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     }
+}
+
+TEST_F(Win32File, SetEndOfFileCutsOrExtendsTheFileAtTheCurrentPosition) {
+    const HANDLE file = Open(L"C:\\e.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    Put(file, "0123456789");
+    ASSERT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4U);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetEndOfFile(file), TRUE);
+    EXPECT_EQ(Text(Posix("e.bin")), "0123");
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4U);  // the position stays
+    Put(file, "x");
+    EXPECT_EQ(Text(Posix("e.bin")), "0123x");
+
+    ASSERT_EQ(SetFilePointer(file, 8, nullptr, FILE_BEGIN), 8U);
+    EXPECT_EQ(SetEndOfFile(file), TRUE);
+    EXPECT_EQ(Text(Posix("e.bin")), std::string("0123x\0\0\0", 8));
+    CloseHandle(file);
+}
+
+TEST_F(Win32File, GetFileInformationByHandleReportsAttributesSizeAndLinks) {
+    const HANDLE file = Open(L"C:\\i.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    Put(file, "abc");
+    BY_HANDLE_FILE_INFORMATION information{};
+    SetLastError(0xdeadbeef);
+    ASSERT_EQ(GetFileInformationByHandle(file, &information), TRUE);
+    EXPECT_EQ(information.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(information.nFileSizeHigh, 0U);
+    EXPECT_EQ(information.nFileSizeLow, 3U);
+    EXPECT_EQ(information.nNumberOfLinks, 1U);
+
+    std::filesystem::create_hard_link(Posix("i.bin"), Posix("i-again.bin"));
+    const HANDLE again = Open(L"C:\\i-again.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    // The exclusive handle keeps the second name out too: it is the same file.
+    EXPECT_EQ(again, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(GetFileInformationByHandle(file, &information), TRUE);
+    EXPECT_EQ(information.nNumberOfLinks, 2U);
+
+    LONG high = 1;  // 4 GiB + 2, sparse
+    ASSERT_EQ(SetFilePointer(file, 2, &high, FILE_BEGIN), 2U);
+    ASSERT_EQ(SetEndOfFile(file), TRUE);
+    ASSERT_EQ(GetFileInformationByHandle(file, &information), TRUE);
+    EXPECT_EQ(information.nFileSizeHigh, 1U);
+    EXPECT_EQ(information.nFileSizeLow, 2U);
+
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetFileInformationByHandle(file, nullptr), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    CloseHandle(file);
+}
+
+TEST_F(Win32File, OpenReparsePointNeverFollowsALink) {
+    std::ofstream(Posix("target.txt")) << "target";
+    std::filesystem::create_symlink(Posix("target.txt"), Posix("link.txt"));
+    std::filesystem::create_symlink(Posix("absent.txt"), Posix("dangling.txt"));
+    const DWORD noFollow = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    for (const std::wstring name : {L"link.txt", L"dangling.txt"}) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(CreateFileW((L"C:\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              noFollow, nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+    }
+    EXPECT_EQ(Text(Posix("target.txt")), "target");
+    EXPECT_FALSE(std::filesystem::exists(Posix("absent.txt")));
+
+    // A plain file opens as ever; without the flag a link is followed.
+    const HANDLE plain =
+        CreateFileW(L"C:\\target.txt", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, noFollow, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    CloseHandle(plain);
+    const HANDLE followed = Open(L"C:\\link.txt", GENERIC_WRITE, 0, OPEN_EXISTING);
+    ASSERT_NE(followed, INVALID_HANDLE_VALUE);
+    Put(followed, "T");
+    CloseHandle(followed);
+    EXPECT_EQ(Text(Posix("target.txt")), "Target");
 }
 
 TEST_F(Win32File, GetFileAttributesTellsFilesFromFolders) {

@@ -49,6 +49,8 @@ DWORD Win32ErrorFromErrno(int error) {
             return ERROR_FILENAME_EXCED_RANGE;
         case EINVAL:
             return ERROR_INVALID_PARAMETER;
+        case ELOOP:  // a link where none may be followed, or a loop of them
+            return ERROR_CANT_RESOLVE_FILENAME;
         default:  // EIO and the rest: the device failed
             return ERROR_GEN_FAILURE;
     }

@@ -141,7 +141,7 @@ int OpenForDisposition(const std::string& path, int accessFlags, DWORD dispositi
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
-                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+                   DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     if (fileName == nullptr || creationDisposition < CREATE_NEW ||
         creationDisposition > TRUNCATE_EXISTING ||
         (creationDisposition == TRUNCATE_EXISTING && (desiredAccess & GENERIC_WRITE) == 0)) {
@@ -155,7 +155,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
     const std::string path = win32_standin::ToPosixPath(fileName);
     const bool read = (desiredAccess & GENERIC_READ) != 0;
     const bool write = (desiredAccess & GENERIC_WRITE) != 0;
-    const int accessFlags = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
+    const int noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0 ? O_NOFOLLOW : 0;
+    const int accessFlags = (write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY) | noFollow;
 
     auto file = std::make_shared<OpenFile>();
     file->canRead = read;
@@ -351,6 +352,57 @@ BOOL FlushFileBuffers(HANDLE handle) {
         SetLastError(win32_internal::Win32ErrorFromErrno(errno));
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE handle) {
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+    int cut = -1;
+    if (position >= 0) {
+        do {
+            cut = ::ftruncate(file->fd, position);
+        } while (cut != 0 && errno == EINTR);
+    }
+    if (cut != 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information) {
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (information == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat info {};
+    if (::fstat(file->fd, &info) != 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return FALSE;
+    }
+    *information = {};
+    information->dwFileAttributes =
+        S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFU);
+    information->nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
+    const auto index = static_cast<std::uint64_t>(info.st_ino);
+    information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFU);
     return TRUE;
 }
 

@@ -9,6 +9,12 @@
 // for that write. Handles are never reused in a run: a stale or made-up
 // handle fails with ERROR_INVALID_HANDLE. OPEN_ALWAYS and CREATE_ALWAYS set
 // ERROR_ALREADY_EXISTS when the file was there, as on Win32.
+//
+// FILE_FLAG_OPEN_REPARSE_POINT opens the name itself, never what a link
+// there points at. Win32 then opens the link (and reports
+// FILE_ATTRIBUTE_REPARSE_POINT for it); the stand-in cannot write to a link,
+// so it refuses to open one with ERROR_CANT_RESOLVE_FILENAME (O_NOFOLLOW).
+// Either way nothing is written through a link.
 #pragma once
 #include "platform/seam_guard.h"
 
@@ -30,6 +36,8 @@ inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD OPEN_ALWAYS = 4;
 inline constexpr DWORD TRUNCATE_EXISTING = 5;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+inline constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD FILE_CURRENT = 1;
 inline constexpr DWORD FILE_END = 2;
@@ -47,7 +55,31 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
               LPOVERLAPPED overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 BOOL FlushFileBuffers(HANDLE file);
+// Moves the end of the file to the current position, cutting or extending it.
+BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFU;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+// What the handle refers to: its attributes, size, link count and identity
+// (device and inode stand for the volume serial number and the file index).
+// The times are left at zero.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);

@@ -1,0 +1,167 @@
+// Entries of one process under load: a caller never waits for another
+// thread's cycle, every entry ends up in the file whole and in its thread's
+// order, and entries handed over are written before the process goes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "log/test_seam.h"
+#include "log/utilities.h"
+#include "support/drive_c.h"
+#include "support/log_reader.h"
+#include "support/wait.h"
+
+namespace {
+
+using test_support::ScopedDriveC;
+
+std::vector<std::wstring> Messages(const test_support::ParsedLog& log) {
+    std::vector<std::wstring> messages;
+    for (const test_support::LogEntry& entry : log.entries) {
+        messages.push_back(entry.message);
+    }
+    return messages;
+}
+
+// Holds the first flush that reaches it until the test opens it, as a slow
+// disk would; later flushes pass.
+class StalledFlush {
+  public:
+    StalledFlush() { log_internal::SetBeforeFlushHookForTesting(&Hook); }
+    ~StalledFlush() {
+        Open();
+        log_internal::SetBeforeFlushHookForTesting(nullptr);
+    }
+    StalledFlush(const StalledFlush&) = delete;
+    StalledFlush& operator=(const StalledFlush&) = delete;
+
+    static bool WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [] { return held_; });
+    }
+    static void Open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    static void Hook() {
+        std::unique_lock lock(mutex_);
+        if (used_) {
+            return;
+        }
+        used_ = true;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [] { return open_; });
+    }
+
+    static inline std::mutex mutex_;
+    static inline std::condition_variable changed_;
+    static inline bool used_ = false;
+    static inline bool held_ = false;
+    static inline bool open_ = false;
+};
+
+TEST(GroupCommit, ACallerReturnsWhileAnotherThreadIsInASlowCycle) {
+    const ScopedDriveC drive;
+    const StalledFlush stall;
+    std::thread slow([] { Utilities::WriteException(L"slow", L"First"); });
+    ASSERT_TRUE(StalledFlush::WaitUntilHeld());
+
+    std::atomic<bool> returned{false};
+    std::thread other([&returned] {
+        Utilities::WriteException(L"handed over", L"Second");
+        returned = true;
+    });
+    const bool returnedDuringCycle = test_support::WaitUntil([&] { return returned.load(); });
+    const std::vector<std::wstring> duringCycle = Messages(drive.Log().Parse());
+    StalledFlush::Open();
+    slow.join();
+    other.join();
+
+    EXPECT_TRUE(returnedDuringCycle) << "the second caller waited for the first one's flush";
+    EXPECT_EQ(duringCycle, std::vector<std::wstring>{L"slow"});
+    const test_support::ParsedLog log = drive.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    EXPECT_EQ(Messages(log), (std::vector<std::wstring>{L"slow", L"handed over"}));
+}
+
+TEST(GroupCommit, SixteenThreadsLeaveEveryEntryWholeAndEachThreadsInItsOrder) {
+    const ScopedDriveC drive;
+    constexpr int kThreads = 16;
+    constexpr int kPerThread = 1000;
+    std::atomic<bool> start{false};
+    std::vector<std::thread> threads;
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &start] {
+            while (!start.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < kPerThread; ++i) {
+                Utilities::WriteException(std::to_wstring(i), L"Worker" + std::to_wstring(t));
+            }
+        });
+    }
+    start = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+
+    const test_support::ParsedLog log = drive.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    ASSERT_EQ(log.entries.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    std::map<std::wstring, int> next;  // per thread: the entry expected next
+    for (const test_support::LogEntry& entry : log.entries) {
+        int& expected = next[entry.method];
+        ASSERT_EQ(entry.message, std::to_wstring(expected))
+            << std::string(entry.method.begin(), entry.method.end()) << " out of order";
+        ++expected;
+    }
+    EXPECT_EQ(next.size(), static_cast<std::size_t>(kThreads));
+}
+
+// The process ends (exit, as when the host quits) while a writer is inside
+// a slow cycle and another entry waits for it: that entry is written first.
+TEST(GroupCommit, EntriesHandedOverAreWrittenBeforeTheProcessEnds) {
+    const ScopedDriveC drive;
+    log_test::Child child([]() -> int {
+        log_internal::SetBeforeFlushHookForTesting([] {
+            static std::atomic<bool> used{false};
+            if (!used.exchange(true)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        std::atomic<bool> started{false};
+        std::thread slow([&started] {
+            started = true;
+            Utilities::WriteException(L"slow", L"First");
+        });
+        slow.detach();  // still in its cycle when the process ends
+        while (!started.load()) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Utilities::WriteException(L"handed over", L"Second");
+        std::exit(0);
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.Wait(), 0);
+
+    const test_support::ParsedLog log = drive.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    EXPECT_EQ(Messages(log), (std::vector<std::wstring>{L"slow", L"handed over"}));
+}
+
+}  // namespace
