@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/unique_any.h"
 #include "platform/win32/win32.h"
 
 namespace log_internal {
