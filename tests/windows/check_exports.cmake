@@ -13,6 +13,12 @@ if(start EQUAL -1)
   message(FATAL_ERROR "${MODULE} has no export name table")
 endif()
 string(SUBSTRING "${dump}" ${start} -1 table)
+# The table ends at the first empty line; sections after it number their
+# rows the same way.
+string(FIND "${table}" "\n\n" end)
+if(NOT end EQUAL -1)
+  string(SUBSTRING "${table}" 0 ${end} table)
+endif()
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
 set(flat "")
 set(mangled 0)
