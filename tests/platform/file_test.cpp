@@ -49,6 +49,8 @@ TEST(DriveMapping, EnvironmentNamesTheRootUnlessSetDriveRootGaveOne) {
 
     win32_standin::SetDriveRoot(L'C', "/srv/set");
     EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\a"), "/srv/set/a") << "SetDriveRoot wins";
+    win32_standin::SetDriveRoot(L'C', "/");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\a"), "/a") << "also when it gives \"/\"";
     win32_standin::SetDriveRoot(L'C', "");
     EXPECT_EQ(win32_standin::GetDriveRoot(L'C'), "/srv/from-env") << "back to the variable";
 

@@ -15,7 +15,7 @@ constexpr std::size_t kDriveCount = 26;
 // Tests set a root on one thread while the system's threads map paths.
 struct DriveTable {
     std::mutex mutex;
-    std::array<std::string, kDriveCount> roots;  // empty: the default "/"
+    std::array<std::string, kDriveCount> roots;  // empty: the default
 };
 
 DriveTable& Drives() {
@@ -44,12 +44,12 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
-// A root without its trailing slashes; "/" and "" both mean the default.
+// A root without its trailing slashes ("/" stays "/"; "" is no root).
 std::string TrimRoot(std::string root) {
     while (root.size() > 1 && root.back() == '/') {
         root.pop_back();
     }
-    return root == "/" ? std::string() : root;
+    return root;
 }
 
 // The root named by WIN32_STANDIN_DRIVE_<letter>, trimmed; empty when the
