@@ -1,5 +1,6 @@
 // What libMediaControl shows a host: its dynamic symbol table holds the
-// eight flat functions, and none of the module's inner classes.
+// eight flat functions and the player's flat interface, and none of the
+// module's inner classes.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -82,12 +83,42 @@ TEST(ExportedSymbolsTest, ModuleExportsTheEightFlatFunctions) {
     }
 }
 
+TEST(ExportedSymbolsTest, ModuleExportsThePlayersFlatInterface) {
+    const auto symbols = ExportedSymbols(MEDIACONTROL_MODULE_FILE);
+    ASSERT_FALSE(symbols.empty());
+    for (const char* name : {"MediaPlayerCreate",
+                             "MediaPlayerSetDelegate",
+                             "MediaPlayerBuildWindow",
+                             "MediaPlayerDestroyWindow",
+                             "MediaPlayerDispose",
+                             "MediaPlayerRelease",
+                             "MediaPlayerIsNVRConnected",
+                             "MediaPlayerSetDisplaySize",
+                             "MediaPlayerPlayArchive",
+                             "MediaPlayerPlay",
+                             "MediaPlayerFastForward",
+                             "MediaPlayerRewind",
+                             "MediaPlayerNextFrame",
+                             "MediaPlayerPreviousFrame",
+                             "MediaPlayerSeek",
+                             "MediaPlayerGetPlayStatus",
+                             "MediaPlayerSetAudioSendVolume",
+                             "MediaPlayerSetAudioRcvVolume",
+                             "MediaPlayerSnapShot",
+                             "MediaPlayerTestDevice"}) {
+        SCOPED_TRACE(name);
+        const auto found = symbols.find(name);
+        ASSERT_TRUE(found != symbols.end()) << "not exported under its plain C name";
+        EXPECT_EQ(found->second.type, STT_FUNC);
+    }
+}
+
 TEST(ExportedSymbolsTest, ModuleHidesItsInnerClasses) {
     const auto symbols = ExportedSymbols(MEDIACONTROL_MODULE_FILE);
     ASSERT_FALSE(symbols.empty());
     for (const char* inner :
          {"ExportClip", "CPlaybackCB", "Utilities", "AlarmRcvListener", "TarvelAlarmListener",
-          "GuardCException", "RunListenerRegistration"}) {
+          "GuardCException", "RunListenerRegistration", "FlatPlayer", "PlayerTable"}) {
         for (const auto& entry : symbols) {
             EXPECT_EQ(entry.first.find(inner), std::string::npos)
                 << entry.first << " is visible to hosts";

@@ -3,6 +3,7 @@
 // reported error is proven to come from the call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,31 @@ void Put(HANDLE file, const std::string& text) {
     ASSERT_EQ(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr),
               TRUE);
     ASSERT_EQ(written, text.size());
+}
+
+TEST(DriveMapping, EnvironmentNamesTheRootUnlessSetDriveRootGaveOne) {
+    const std::string before = win32_standin::GetDriveRoot(L'C');
+    win32_standin::SetDriveRoot(L'C', "");
+    win32_standin::SetDriveRoot(L'D', "");
+    // The tests set no thread of their own to mapping paths here.
+    ASSERT_EQ(setenv("WIN32_STANDIN_DRIVE_C", "/srv/from-env//", 1),
+              0);  // NOLINT(concurrency-mt-unsafe)
+    EXPECT_EQ(win32_standin::GetDriveRoot(L'c'), "/srv/from-env");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\Temp\\a.log"), "/srv/from-env/Temp/a.log");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"D:\\a"), "/a") << "only drive C's variable is set";
+
+    win32_standin::SetDriveRoot(L'C', "/srv/set");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\a"), "/srv/set/a") << "SetDriveRoot wins";
+    win32_standin::SetDriveRoot(L'C', "/");
+    EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\a"), "/a") << "also when it gives \"/\"";
+    win32_standin::SetDriveRoot(L'C', "");
+    EXPECT_EQ(win32_standin::GetDriveRoot(L'C'), "/srv/from-env") << "back to the variable";
+
+    ASSERT_EQ(setenv("WIN32_STANDIN_DRIVE_C", "", 1), 0);  // NOLINT(concurrency-mt-unsafe)
+    EXPECT_EQ(win32_standin::GetDriveRoot(L'C'), "/") << "an empty variable is no root";
+    ASSERT_EQ(unsetenv("WIN32_STANDIN_DRIVE_C"), 0);  // NOLINT(concurrency-mt-unsafe)
+    EXPECT_EQ(win32_standin::GetDriveRoot(L'C'), "/");
+    win32_standin::SetDriveRoot(L'C', before);
 }
 
 class Win32File : public ::testing::Test {

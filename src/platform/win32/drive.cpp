@@ -1,8 +1,10 @@
 #include "platform/win32/drive.h"
 
 #include <array>
+#include <cstdlib>
 #include <cwctype>
 #include <mutex>
+#include <utility>
 
 #include "platform/win32/codepage.h"
 
@@ -13,7 +15,7 @@ constexpr std::size_t kDriveCount = 26;
 // Tests set a root on one thread while the system's threads map paths.
 struct DriveTable {
     std::mutex mutex;
-    std::array<std::string, kDriveCount> roots;  // empty: the default "/"
+    std::array<std::string, kDriveCount> roots;  // empty: the default
 };
 
 DriveTable& Drives() {
@@ -42,6 +44,24 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
+// A root without its trailing slashes ("/" stays "/"; "" is no root).
+std::string TrimRoot(std::string root) {
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    return root;
+}
+
+// The root named by WIN32_STANDIN_DRIVE_<letter>, trimmed; empty when the
+// variable is unset or empty.
+std::string RootFromEnvironment(std::size_t index) {
+    std::string name = "WIN32_STANDIN_DRIVE_";
+    name.push_back(static_cast<char>('A' + index));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the process sets the environment
+    const char* value = std::getenv(name.c_str());
+    return value == nullptr ? std::string() : TrimRoot(value);
+}
+
 bool IsSlash(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
@@ -55,13 +75,10 @@ void SetDriveRoot(wchar_t drive, const std::string& posixRoot) {
     if (!DriveIndex(drive, index)) {
         return;
     }
-    std::string root = posixRoot;
-    while (root.size() > 1 && root.back() == '/') {
-        root.pop_back();
-    }
+    std::string root = TrimRoot(posixRoot);
     DriveTable& table = Drives();
     const std::lock_guard lock(table.mutex);
-    table.roots[index] = root == "/" ? std::string() : root;
+    table.roots[index] = std::move(root);
 }
 
 std::string GetDriveRoot(wchar_t drive) {
@@ -69,9 +86,15 @@ std::string GetDriveRoot(wchar_t drive) {
     if (!DriveIndex(drive, index)) {
         return "/";
     }
-    DriveTable& table = Drives();
-    const std::lock_guard lock(table.mutex);
-    return table.roots[index].empty() ? std::string("/") : table.roots[index];
+    {
+        DriveTable& table = Drives();
+        const std::lock_guard lock(table.mutex);
+        if (!table.roots[index].empty()) {
+            return table.roots[index];
+        }
+    }
+    std::string fromEnvironment = RootFromEnvironment(index);
+    return fromEnvironment.empty() ? std::string("/") : fromEnvironment;
 }
 
 std::string ToPosixPath(const std::wstring& windowsPath) {

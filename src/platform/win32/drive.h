@@ -1,6 +1,13 @@
 // The stand-in's own API (not Win32): where drive letters live on this
-// machine. "C:\a\b" maps to <root of C>/a/b; every drive's root defaults to
-// "/". Tests and the demo point drive C at a folder of their own.
+// machine. "C:\a\b" maps to <root of C>/a/b. A drive's root is, first, the
+// one SetDriveRoot gave; else the folder named by the environment variable
+// WIN32_STANDIN_DRIVE_<letter> (WIN32_STANDIN_DRIVE_C for drive C, as a Wine
+// prefix's drive_c), for hosts that cannot call this API (a .NET host);
+// else "/". Tests and the demo point drive C at a folder of their own.
+//
+// Threads: any. The variable is read at each lookup; set it before the
+// process starts (or before any thread maps a path), as setenv is not safe
+// against threads reading the environment.
 #pragma once
 #include "platform/seam_guard.h"
 
@@ -9,7 +16,8 @@
 namespace win32_standin {
 
 // Sets the POSIX folder that stands for the root of `drive` ('A' to 'Z',
-// either case). An empty root restores the default "/".
+// either case). An empty root restores the default (the environment
+// variable's folder, or "/").
 void SetDriveRoot(wchar_t drive, const std::string& posixRoot);
 std::string GetDriveRoot(wchar_t drive);
 

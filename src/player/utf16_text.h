@@ -1,0 +1,30 @@
+// The player's flat interface takes and gives UTF-16 texts (char16_t), the
+// control wide ones (wchar_t: 16-bit on Windows, 32-bit here). These convert
+// between them, keeping a null text apart from an empty one.
+//
+// Threads: any. Unpaired surrogates and values beyond U+10FFFF become
+// U+FFFD.
+#pragma once
+
+#include <string>
+
+namespace TarvelMediaControl {
+
+// A converted text that remembers whether the original was null.
+template <typename Char>
+class NullableText {
+  public:
+    NullableText() = default;
+    explicit NullableText(std::basic_string<Char> text) : text_(std::move(text)), isNull_(false) {}
+    // Null when the original was null, otherwise the NUL-terminated copy.
+    const Char* get() const { return isNull_ ? nullptr : text_.c_str(); }
+
+  private:
+    std::basic_string<Char> text_;
+    bool isNull_ = true;
+};
+
+NullableText<wchar_t> WideFromUtf16(const char16_t* text);
+NullableText<char16_t> Utf16FromWide(const wchar_t* text);
+
+}  // namespace TarvelMediaControl
