@@ -201,7 +201,8 @@ BENCHMARK(OnPlayStatusFromVendorThreads)
 // Whole entries in a log file: the message lines, counted in UTF-16LE.
 std::size_t EntriesIn(const std::filesystem::path& file) {
     std::string bytes(std::filesystem::file_size(file), '\0');
-    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ifstream(file, std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::string tag;
     for (const char c : std::string(". Method name: [")) {
         tag += c;

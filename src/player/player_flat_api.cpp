@@ -1,7 +1,6 @@
 // The player control's flat interface: each function finds its player in
 // the table, converts the UTF-16 texts and forwards to the control. Nothing
 // thrown inside crosses back into the host.
-#define MEDIACONTROL_BUILDING_MODULE
 #include <memory>
 #include <new>
 

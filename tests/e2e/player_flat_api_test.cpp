@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "api/mediacontrol_player.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32.h"
 #include "sim_environment.h"
 
 namespace e2e {

@@ -39,7 +39,9 @@ class ScopedDriveC {
     // Where the log's files go: <root>/Temp/Logs/Nuvalo.
     std::filesystem::path LogFolderPath() const;
     // A reader of the log files in that folder.
-    LogReader Log() const { return LogReader(LogFolderPath()); }
+    LogReader Log() const {
+        return LogReader(LogFolderPath());
+    }
 
   private:
 #if defined(_WIN32)
