@@ -33,6 +33,7 @@ class LoopbackSocket {
     // never to another address. No address reuse, so a port in use fails.
     static Bound Bind(std::uint16_t port);
 
+    // NOLINTNEXTLINE(performance-trivially-destructible): the Winsock file releases Winsock here
     ~LoopbackSocket();
     LoopbackSocket(const LoopbackSocket&) = delete;
     LoopbackSocket& operator=(const LoopbackSocket&) = delete;
