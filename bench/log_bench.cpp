@@ -157,6 +157,7 @@ void OnPlayStatusFromVendorThreads(benchmark::State& state) {
         std::vector<std::vector<double>> perThread(static_cast<std::size_t>(threads));
         std::atomic<bool> go{false};
         std::vector<std::thread> vendor;
+        vendor.reserve(static_cast<std::size_t>(threads));
         for (int t = 0; t < threads; ++t) {
             vendor.emplace_back([t, &go, &perThread] {
                 CPlaybackCB sink(PlayStatusCallback{&HostPlayStatus}, nullptr, nullptr);
