@@ -196,6 +196,7 @@ void OnPlayStatusFromVendorThreads(benchmark::State& state) {
         std::vector<std::vector<double>> perThread(static_cast<std::size_t>(threads));
         std::atomic<bool> go{false};
         std::vector<std::thread> vendor;
+        vendor.reserve(static_cast<std::size_t>(threads));
         for (int t = 0; t < threads; ++t) {
             vendor.emplace_back([t, &go, &perThread] {
                 CPlaybackCB sink(PlayStatusCallback{&HostPlayStatus}, nullptr, nullptr);
@@ -240,7 +241,8 @@ BENCHMARK(OnPlayStatusFromVendorThreads)
 // Whole entries in a log file: the message lines, counted in UTF-16LE.
 std::size_t EntriesIn(const std::filesystem::path& file) {
     std::string bytes(std::filesystem::file_size(file), '\0');
-    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ifstream(file, std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::string tag;
     for (const char c : std::string(". Method name: [")) {
         tag += c;

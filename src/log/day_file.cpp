@@ -43,7 +43,8 @@ HANDLE OpenWaitingForOtherHolders(const wchar_t* path) {
         if (now < eagerUntil) {
             std::this_thread::yield();
         } else {
-            std::this_thread::sleep_for(std::min<Clock::duration>(kPause, start + kHeldFileBudget - now));
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(kPause, start + kHeldFileBudget - now));
             eagerUntil = Clock::now() + kEagerTries;
         }
     }
@@ -81,8 +82,8 @@ DayFile::DayFile(const wchar_t* path) {
          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         return;
     }
-    lengthBefore_ = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                    information.nFileSizeLow;
+    lengthBefore_ =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     file_ = std::move(file);
 }
 
@@ -95,8 +96,8 @@ bool DayFile::AppendWhole(const std::vector<unsigned char>& bytes) {
     }
     const auto count = static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    bool whole = WriteFile(file_.get(), bytes.data(), count, &written, nullptr) != FALSE &&
-                 written == count;
+    bool whole =
+        WriteFile(file_.get(), bytes.data(), count, &written, nullptr) != FALSE && written == count;
     if (whole) {
         if (const BeforeFlushHook hook = GetBeforeFlushHook()) {
             hook();

@@ -159,10 +159,10 @@ class GroupCommit {
     std::condition_variable changed_;  // the role, the room or the progress changed
     std::deque<PendingEntry> queue_;   // handed over, in the order received
     std::size_t queuedBytes_ = 0;
-    bool writing_ = false;             // a writer is active; false only with an empty queue
-    bool successorWanted_ = false;     // the writer offers its next cycle to a caller
-    std::uint64_t committed_ = 0;      // entries ever queued
-    std::uint64_t settled_ = 0;        // of those, written or dropped
+    bool writing_ = false;          // a writer is active; false only with an empty queue
+    bool successorWanted_ = false;  // the writer offers its next cycle to a caller
+    std::uint64_t committed_ = 0;   // entries ever queued
+    std::uint64_t settled_ = 0;     // of those, written or dropped
 };
 
 // Built on first use and never destroyed, so that entries made while other
@@ -174,8 +174,8 @@ GroupCommit& Writer() {
 }
 
 // Drains the writer at exit or unload. Made once the writer first has a file
-// open, so that it is destroyed before anything the open brought to life (the platform's own tables are statics too, destroyed in
-// the reverse order of their making).
+// open, so that it is destroyed before anything the open brought to life (the platform's own tables
+// are statics too, destroyed in the reverse order of their making).
 struct DrainAtExit {
     DrainAtExit() = default;
     DrainAtExit(const DrainAtExit&) = delete;

@@ -24,7 +24,7 @@
 namespace log_internal {
 
 struct PendingEntry {
-    std::wstring path;                // the day's file
+    std::wstring path;                 // the day's file
     std::vector<unsigned char> bytes;  // the whole entry as the file holds it
 };
 

@@ -25,7 +25,7 @@ constexpr std::wstring_view kMethodClosing = L"]\r\n";
 // The separator as the file holds it (ASCII, so two bytes a character),
 // made once by the compiler: two of every entry's four lines.
 constexpr std::size_t kSeparatorChars = std::size(kSeparatorLine) - 1;
-constexpr std::array<unsigned char, kSeparatorChars * 2> kSeparatorBytes = [] {
+constexpr std::array<unsigned char, kSeparatorChars* 2> kSeparatorBytes = [] {
     std::array<unsigned char, kSeparatorChars * 2> bytes{};
     for (std::size_t i = 0; i < kSeparatorChars; ++i) {
         bytes[2 * i] = static_cast<unsigned char>(kSeparatorLine[i]);

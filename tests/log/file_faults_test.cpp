@@ -92,7 +92,8 @@ TEST_F(FileFaults, AFileHeldForTwoSecondsCostsExactlyTheEntriesOfThatWindow) {
         std::int64_t end;
     };
     std::vector<Call> calls;
-    const std::int64_t until = acquired + std::chrono::nanoseconds(std::chrono::milliseconds(2500)).count();
+    const std::int64_t until =
+        acquired + std::chrono::nanoseconds(std::chrono::milliseconds(2500)).count();
     while (MonotonicNanoseconds() < until) {
         const std::int64_t start = MonotonicNanoseconds();
         Utilities::WriteException(std::to_wstring(calls.size()), L"M");
