@@ -1,6 +1,7 @@
 // What the log costs a caller, each figure beside the one it is held to:
 //   - one entry against a loop making the same system calls directly, on
-//     the build folder's file system and on /dev/shm (entry_per_floor);
+//     the build folder's file system and on /dev/shm (entry_per_floor), and
+//     the same cycle through the Win32 functions alone (win32_per_floor);
 //   - OnPlayStatus through the sink from 1 and from 8 vendor threads: events
 //     per second in all and the 50th/99th percentile of one call's wait;
 //   - two processes writing 16,000 entries each: the share of entries kept.
@@ -25,6 +26,7 @@
 #include "log/utilities.h"
 #include "platform/afx/string.h"
 #include "platform/win32/drive.h"
+#include "platform/win32/file.h"
 #include "playback/playback_cb.h"
 
 namespace {
@@ -91,6 +93,35 @@ class SyscallFloor {
     std::vector<unsigned char> entry_;
 };
 
+// The same cycle through the Win32 functions the log calls, without the
+// log: what the platform layer adds to the system calls.
+class Win32Floor {
+  public:
+    Win32Floor(std::wstring file, std::size_t entryBytes)
+        : file_(std::move(file)), entry_(entryBytes, 0x3D) {}
+
+    void WriteOne() const {
+        const HANDLE file =
+            CreateFileW(file_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION information{};
+        GetFileInformationByHandle(file, &information);
+        LONG high = static_cast<LONG>(information.nFileSizeHigh);
+        SetFilePointer(file, static_cast<LONG>(information.nFileSizeLow), &high, FILE_BEGIN);
+        DWORD written = 0;
+        WriteFile(file, entry_.data(), static_cast<DWORD>(entry_.size()), &written, nullptr);
+        FlushFileBuffers(file);
+        CloseHandle(file);
+    }
+
+  private:
+    std::wstring file_;
+    std::vector<unsigned char> entry_;
+};
+
 void LogOnePlayStatus() {
     Utilities::WriteException(L"[OnPlayStatus] channel[1] status[2]", L"OnPlayStatus");
 }
@@ -104,16 +135,22 @@ void EntryAgainstSyscallFloor(benchmark::State& state, const std::filesystem::pa
     const std::filesystem::path floorFile = drive.LogFolder() / "floor.log";
     std::ofstream(floorFile).put('\0');
     const SyscallFloor floor(floorFile, dayFile.file_size());
+    std::ofstream(drive.LogFolder() / "win32.log").put('\0');
+    const Win32Floor win32(L"C:\\Temp\\Logs\\Nuvalo\\win32.log", dayFile.file_size());
     Clock::duration entryTime{};
     Clock::duration floorTime{};
+    Clock::duration win32Time{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         floor.WriteOne();
-        const Clock::time_point between = Clock::now();
+        const Clock::time_point afterFloor = Clock::now();
+        win32.WriteOne();
+        const Clock::time_point afterWin32 = Clock::now();
         LogOnePlayStatus();
         const Clock::time_point end = Clock::now();
-        floorTime += between - start;
-        entryTime += end - between;
+        floorTime += afterFloor - start;
+        win32Time += afterWin32 - afterFloor;
+        entryTime += end - afterWin32;
     }
     const auto perIteration = [&state](Clock::duration total) {
         return std::chrono::duration<double, std::micro>(total).count() /
@@ -121,7 +158,9 @@ void EntryAgainstSyscallFloor(benchmark::State& state, const std::filesystem::pa
     };
     state.counters["entry_us"] = perIteration(entryTime);
     state.counters["floor_us"] = perIteration(floorTime);
+    state.counters["win32_us"] = perIteration(win32Time);
     state.counters["entry_per_floor"] = perIteration(entryTime) / perIteration(floorTime);
+    state.counters["win32_per_floor"] = perIteration(win32Time) / perIteration(floorTime);
 }
 BENCHMARK_CAPTURE(EntryAgainstSyscallFloor, build_folder, BuildFolder())
     ->Unit(benchmark::kMicrosecond)
