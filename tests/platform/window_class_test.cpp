@@ -109,14 +109,10 @@ TEST(WindowClass, GetClassInfoReturnsTheRegisteredRecord) {
 }
 
 TEST(WindowClass, RegistrationWithoutANameIsRejected) {
+    // Refused; which error Win32 reports for it is not documented (the
+    // stand-in says ERROR_INVALID_PARAMETER).
     WNDCLASSW wc = ClassRecord(nullptr, nullptr);
-    SetLastError(kUntouched);
     EXPECT_EQ(RegisterClassW(&wc), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    wc.lpszClassName = L"";
-    SetLastError(kUntouched);
-    EXPECT_EQ(RegisterClassW(&wc), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 // A host that opens and closes its only window of a class registers the
@@ -140,6 +136,13 @@ TEST(WindowClass, RegistrationKeepsWorkingAfterMoreRoundsThanThereAreAtoms) {
     DestroyWindow(window);
 }
 
+// Windows documents ERROR_CANNOT_FIND_WND_CLASS for a window of an unknown
+// class, which the stand-in reports; Wine's Win32 says
+// ERROR_CLASS_DOES_NOT_EXIST.
+bool IsUnknownClassError(DWORD error) {
+    return error == ERROR_CANNOT_FIND_WND_CLASS || error == ERROR_CLASS_DOES_NOT_EXIST;
+}
+
 TEST(WindowClass, WindowsAreCreatedByNameOrAtomAndNotForAnUnknownClass) {
     ScopedClass windowClass;
     HWND byAtom = CreateWindowExW(0, MAKEINTRESOURCEW(windowClass.atom()), L"", 0, 0, 0, 0, 0,
@@ -152,14 +155,14 @@ TEST(WindowClass, WindowsAreCreatedByNameOrAtomAndNotForAnUnknownClass) {
     EXPECT_EQ(CreateWindowExW(0, unknown.c_str(), L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr),
               nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+    EXPECT_TRUE(IsUnknownClassError(GetLastError())) << "error " << GetLastError();
 
     // Classes are local to their module.
     SetLastError(kUntouched);
     EXPECT_EQ(CreateWindowExW(0, windowClass.name(), L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                               OtherModule(), nullptr),
               nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+    EXPECT_TRUE(IsUnknownClassError(GetLastError())) << "error " << GetLastError();
 }
 
 }  // namespace

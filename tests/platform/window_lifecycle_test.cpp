@@ -37,14 +37,17 @@ TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
     };
     ScopedClass windowClass(&Proc::Call);
     int param = 0;
-    HWND hwnd = CreateWindowExW(0, windowClass.name(), L"title", 0, 1, 2, 30, 40, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), &param);
+    // A pop-up window has no frame, so its client area is its whole size.
+    HWND hwnd = CreateWindowExW(0, windowClass.name(), L"title", WS_POPUP, 1, 2, 30, 40, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), &param);
     ASSERT_NE(hwnd, nullptr);
     log.Name(hwnd, "w");
     EXPECT_EQ(seenParam, &param);
     EXPECT_EQ(seenWidth, 30);
-    EXPECT_EQ(log.Lines().front(), "proc:?:WM_CREATE");  // named only after creation
-    EXPECT_EQ(log.Lines().at(1), "proc:?:WM_SIZE");
+    // Named only after creation. Win32 sends more on the way (WM_GETMINMAXINFO,
+    // WM_NCCALCSIZE, WM_MOVE...); these three come in this order.
+    EXPECT_EQ(log.Only({WM_NCCREATE, WM_CREATE, WM_SIZE}),
+              (Lines{"proc:?:WM_NCCREATE", "proc:?:WM_CREATE", "proc:?:WM_SIZE"}));
 
     RECT client{-1, -1, -1, -1};
     ASSERT_TRUE(GetClientRect(hwnd, &client));
@@ -56,8 +59,8 @@ TEST_F(WindowLifecycle, CreationSendsCreateWithTheCreationRecordThenSize) {
 TEST_F(WindowLifecycle, CreateReturningMinusOneFailsTheCreation) {
     struct Proc {
         static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-            window_test::LoggingProc(hwnd, msg, w, l);
-            return msg == WM_CREATE ? -1 : 0;
+            const LRESULT result = window_test::LoggingProc(hwnd, msg, w, l);
+            return msg == WM_CREATE ? -1 : result;
         }
     };
     ScopedClass windowClass(&Proc::Call);
@@ -110,12 +113,12 @@ TEST_F(WindowLifecycle, DestroyingAChildLeavesTheParent) {
 TEST_F(WindowLifecycle, DestroyWindowFromItsOwnDestroyMessageCompletesOnce) {
     struct Proc {
         static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-            window_test::LoggingProc(hwnd, msg, w, l);
+            const LRESULT result = window_test::LoggingProc(hwnd, msg, w, l);
             if (msg == WM_DESTROY) {
                 EXPECT_TRUE(IsWindow(hwnd));
                 EXPECT_TRUE(DestroyWindow(hwnd));
             }
-            return 0;
+            return result;
         }
     };
     ScopedClass windowClass(&Proc::Call);
@@ -137,9 +140,9 @@ TEST_F(WindowLifecycle, StaleHandlesFailAndAreNeverReused) {
     SetLastError(kUntouched);
     EXPECT_FALSE(DestroyWindow(old));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-    SetLastError(kUntouched);
+    // A message to a stale window is not delivered (Wine's Win32 reports
+    // another error code than the documented one, so only the result counts).
     EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     SetLastError(kUntouched);
     EXPECT_EQ(SetWindowLongPtrW(old, GWLP_USERDATA, 1), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
@@ -157,25 +160,34 @@ TEST_F(WindowLifecycle, AChildNeedsALiveParent) {
     ScopedClass windowClass;
     HWND gone = windowClass.Create();
     DestroyWindow(gone);
-    for (HWND parent : {static_cast<HWND>(nullptr), gone}) {
-        SCOPED_TRACE(parent == nullptr ? "null parent" : "destroyed parent");
+    struct Row {
+        const char* name;
+        HWND parent;
+        DWORD error;
+    };
+    for (const Row& row : {Row{"null parent", nullptr, ERROR_TLW_WITH_WSCHILD},
+                           Row{"destroyed parent", gone, ERROR_INVALID_WINDOW_HANDLE}}) {
+        SCOPED_TRACE(row.name);
         SetLastError(kUntouched);
-        EXPECT_EQ(CreateWindowExW(0, windowClass.name(), L"", WS_CHILD, 0, 0, 0, 0, parent, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr),
+        EXPECT_EQ(CreateWindowExW(0, windowClass.name(), L"", WS_CHILD, 0, 0, 0, 0, row.parent,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr),
                   nullptr);
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        EXPECT_EQ(GetLastError(), row.error);
     }
 }
 
 TEST_F(WindowLifecycle, AnsiCreationConvertsTheClassNameFromTheAnsiCodePage) {
     // A class name outside ASCII proves the conversion, not a byte copy.
+    // Spelled out in the ANSI page's own bytes (UTF-8 on the stand-in, 1252
+    // under Wine), not converted by the functions under test.
+    const bool utf8 = GetACP() == CP_UTF8;
     const std::wstring wideName = window_test::UniqueClassName(L"Gr\u00fc\u00dfe");
     std::string narrowName;
     for (wchar_t c : wideName) {
         if (c == L'\u00fc') {
-            narrowName += "\xc3\xbc";
+            narrowName += utf8 ? "\xc3\xbc" : "\xfc";
         } else if (c == L'\u00df') {
-            narrowName += "\xc3\x9f";
+            narrowName += utf8 ? "\xc3\x9f" : "\xdf";
         } else {
             narrowName += static_cast<char>(c);
         }

@@ -36,11 +36,18 @@ TEST(ModuleHandle, NullNameIsTheExecutableAndStable) {
 }
 
 TEST(ModuleHandle, ALoadedLibraryHasItsOwnHandle) {
-    // The platform library is loaded into every test executable.
+    // The platform library is loaded into every test executable; module
+    // names compare without regard to case.
+#if defined(_WIN32)
+    const HMODULE library = GetModuleHandleW(L"mcplatform.dll");
+    const wchar_t* upper = L"MCPLATFORM.DLL";
+#else
     const HMODULE library = GetModuleHandleW(L"libmcplatform.so");
+    const wchar_t* upper = L"LIBMCPLATFORM.SO";
+#endif
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library, GetModuleHandleW(nullptr));
-    EXPECT_EQ(GetModuleHandleW(L"LIBMCPLATFORM.SO"), library);
+    EXPECT_EQ(GetModuleHandleW(upper), library);
 }
 
 TEST(ModuleHandle, UnknownModuleFails) {
@@ -59,8 +66,10 @@ TEST(Cursor, TheArrowIsOneSharedSystemCursor) {
         HINSTANCE instance;
         LPCWSTR cursor;
     };
+    // The stand-in has the arrow alone; Win32 has every system cursor. Both
+    // fail for resources a module does not have, with one of the resource
+    // errors (Win32 names the part that is missing: data, type or name).
     const Case failing[] = {
-        {"another system id", nullptr, MAKEINTRESOURCEW(32513)},
         {"from a module's resources", GetModuleHandleW(nullptr), IDC_ARROW},
         {"by name", nullptr, L"arrow"},
     };
@@ -68,7 +77,10 @@ TEST(Cursor, TheArrowIsOneSharedSystemCursor) {
         SCOPED_TRACE(c.name);
         SetLastError(kUntouched);
         EXPECT_EQ(LoadCursorW(c.instance, c.cursor), nullptr);
-        EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+        const DWORD error = GetLastError();
+        EXPECT_TRUE(error == ERROR_RESOURCE_DATA_NOT_FOUND || error == ERROR_RESOURCE_TYPE_NOT_FOUND ||
+                    error == ERROR_RESOURCE_NAME_NOT_FOUND)
+            << "error " << error;
     }
 }
 

@@ -77,10 +77,13 @@ TEST(WindowSubclass, UserDataIsKeptAndUnknownIndicesFail) {
     SetLastError(kUntouched);
     EXPECT_EQ(SetWindowLongPtrW(hwnd, 12345, 1), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
-    SetLastError(kUntouched);
-    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, 0), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    // A null procedure is taken, and answers messages with 0, until the
+    // old one is put back.
+    const LONG_PTR original = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, 0), original);
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, 0), 0);
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, original), 0);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), original);
     DestroyWindow(hwnd);
 }
 

@@ -23,6 +23,7 @@ inline std::string MessageName(UINT message) {
     static const std::map<UINT, std::string> names = {
         {WM_NULL, "WM_NULL"},
         {WM_CREATE, "WM_CREATE"},
+        {WM_NCCREATE, "WM_NCCREATE"},
         {WM_DESTROY, "WM_DESTROY"},
         {WM_SIZE, "WM_SIZE"},
         {WM_PAINT, "WM_PAINT"},

@@ -42,7 +42,11 @@ CString CTime::Format(const wchar_t* format) const {
     for (std::size_t size = 128;; size *= 2) {
         std::wstring buffer(size, L'\0');
         const std::size_t written = std::wcsftime(buffer.data(), size, format, &local);
-        if (written > 0 || size >= limit) {
+        // Some C runtimes (Windows' msvcrt) fill the whole buffer and return
+        // its size instead of 0 when the result does not fit: a result that
+        // reaches the buffer's end is taken as cut, and the buffer grows.
+        const bool fits = written > 0 && written + 1 < size;
+        if (fits || size >= limit) {
             buffer.resize(written);
             return CString(std::move(buffer));
         }

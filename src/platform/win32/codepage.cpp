@@ -149,9 +149,17 @@ int Deliver(const Text& converted, Char* out, int outSize) {
 
 }  // namespace
 
+UINT GetACP() {
+    return CP_UTF8;
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte,
                         LPWSTR wideChar, int cchWideChar) {
-    if (!IsUtf8CodePage(codePage) || (flags & ~MB_ERR_INVALID_CHARS) != 0 || multiByte == nullptr ||
+    if (IsUtf8CodePage(codePage) && (flags & ~MB_ERR_INVALID_CHARS) != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (!IsUtf8CodePage(codePage) || multiByte == nullptr ||
         cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar > 0 && wideChar == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -179,7 +187,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
     // UTF-8 has a character for everything valid, so Win32 refuses a default
     // character for CP_UTF8.
     const bool defaultGiven = defaultChar != nullptr || usedDefaultChar != nullptr;
-    if (!IsUtf8CodePage(codePage) || (flags & ~WC_ERR_INVALID_CHARS) != 0 ||
+    if (IsUtf8CodePage(codePage) && (flags & ~WC_ERR_INVALID_CHARS) != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (!IsUtf8CodePage(codePage) ||
         (codePage == CP_UTF8 && defaultGiven) || wideChar == nullptr || cchWideChar == 0 ||
         cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && multiByte == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -18,9 +18,12 @@ inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 // ERROR_NO_UNICODE_TRANSLATION instead of becoming U+FFFD. Only CP_ACP and
 // CP_UTF8 are known; CP_UTF8 refuses a default character, and for CP_ACP
 // usedDefaultChar (when given) tells whether anything was replaced.
+// Flags a code page does not know fail with ERROR_INVALID_FLAGS.
 // Any thread; the functions keep no state.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte,
                         LPWSTR wideChar, int cchWideChar);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar,
                         LPSTR multiByte, int cbMultiByte, LPCSTR defaultChar,
                         BOOL* usedDefaultChar);
+// The ANSI code page CP_ACP stands for: UTF-8 here.
+UINT GetACP();

@@ -93,7 +93,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             return nullptr;
         }
         Window* parentWindow = table.Find(parent);
-        if ((parent != nullptr || (style & WS_CHILD) != 0) &&
+        if (parent == nullptr && (style & WS_CHILD) != 0) {
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
+            return nullptr;
+        }
+        if (parent != nullptr &&
             (parentWindow == nullptr || parentWindow->destroying)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
@@ -120,6 +124,17 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CREATESTRUCTW create{
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};
+    // Win32's order: WM_NCCREATE (a FALSE answer ends the window with only
+    // WM_NCDESTROY), then WM_CREATE (-1 destroys it), then WM_SIZE.
+    if (SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
+        if (IsWindow(handle)) {
+            SendMessageW(handle, WM_NCDESTROY, 0, 0);
+            WindowTable& table = WindowTable::Instance();
+            std::lock_guard lock(table.mutex);
+            Free(table, handle);
+        }
+        return nullptr;
+    }
     if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;

@@ -58,6 +58,7 @@ inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000U;
 inline constexpr DWORD WS_SYSMENU = 0x00080000U;
 inline constexpr DWORD WS_VISIBLE = 0x10000000U;
+inline constexpr DWORD WS_POPUP = 0x80000000U;
 inline constexpr DWORD WS_CHILD = 0x40000000U;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000U;
 
@@ -69,6 +70,8 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_NCCREATE = 0x0081;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;

@@ -37,6 +37,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;
+        case WM_NCCREATE:
+            return TRUE;  // go on with the creation
         default:
             // WM_PAINT: validating is all there is to do; no region is kept.
             return 0;
@@ -75,10 +77,8 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
     }
     switch (index) {
         case GWLP_WNDPROC: {
-            if (newValue == 0) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return 0;
-            }
+            // Win32 takes a null procedure too; the window then answers every
+            // message with 0 (SendMessageW) until a procedure is set again.
             const WNDPROC previous = target->proc;
             // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
             target->proc = reinterpret_cast<WNDPROC>(newValue);
