@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& alarm = std::get<vidrexevt::AlarmRecord>(parsed);
     FUZZ_CHECK(size <= vidrexevt::kMaxDatagramBytes);
-    FUZZ_CHECK(!HasNul(alarm.timeDate) && !HasNul(alarm.messageID) &&
-               !HasNul(alarm.messageText) && !HasNul(alarm.information));
+    FUZZ_CHECK(!HasNul(alarm.timeDate) && !HasNul(alarm.messageID) && !HasNul(alarm.messageText) &&
+               !HasNul(alarm.information));
     return 0;
 }

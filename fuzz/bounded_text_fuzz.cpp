@@ -35,7 +35,8 @@ void CheckBufferCopy(const std::string& text) {
     // sanitizer sees any read beyond them.
     const auto unterminated = std::make_unique<char[]>(N);
     for (std::size_t i = 0; i < N; ++i) {
-        unterminated[i] = text.empty() || text[i % text.size()] == '\0' ? '?' : text[i % text.size()];
+        unterminated[i] =
+            text.empty() || text[i % text.size()] == '\0' ? '?' : text[i % text.size()];
     }
     FUZZ_CHECK(!CopyTextIfItFits(buffer, unterminated.get()));
     FUZZ_CHECK(buffer[0] == '\0');
@@ -52,8 +53,7 @@ void CheckNarrowCopy(const std::wstring& wide) {
             WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
         FUZZ_CHECK(needed > 0);
         std::string expected(static_cast<std::size_t>(needed), '\0');
-        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, expected.data(), needed, nullptr,
-                            nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, expected.data(), needed, nullptr, nullptr);
         FUZZ_CHECK(std::strcmp(copy.get(), expected.c_str()) == 0);
     }
     FUZZ_CHECK(TarvelMediaControl::LiveHostTexts() == before);

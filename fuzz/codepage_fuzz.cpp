@@ -26,8 +26,8 @@ std::wstring ToWide(UINT codePage, DWORD flags, const std::string& bytes, bool& 
                                        needed - 1) == 0);
         FUZZ_CHECK(GetLastError() == ERROR_INSUFFICIENT_BUFFER);
     }
-    FUZZ_CHECK(MultiByteToWideChar(codePage, flags, bytes.data(), length, buffer.data(),
-                                   needed) == needed);
+    FUZZ_CHECK(MultiByteToWideChar(codePage, flags, bytes.data(), length, buffer.data(), needed) ==
+               needed);
     FUZZ_CHECK(buffer[static_cast<std::size_t>(needed)] == L'\x7F');  // nothing written past
     return std::wstring(buffer.data(), static_cast<std::size_t>(needed));
 }
@@ -56,9 +56,8 @@ std::string ToNarrow(UINT codePage, DWORD flags, const std::wstring& wide, bool&
 }
 
 bool ValidUtf8(const std::string& bytes) {
-    return bytes.empty() ||
-           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                               static_cast<int>(bytes.size()), nullptr, 0) > 0;
+    return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                static_cast<int>(bytes.size()), nullptr, 0) > 0;
 }
 
 }  // namespace

@@ -88,8 +88,7 @@ ParsedDatagram ParseAlarmDatagram(std::string_view bytes, std::size_t receivedSi
     } catch (const json::out_of_range& error) {
         // A number beyond what a double holds ("1e400"): well-formed, but
         // no field could take it.
-        return Error(kOutOfRange,
-                     "datagram holds a number out of range: " + ParserMessage(error));
+        return Error(kOutOfRange, "datagram holds a number out of range: " + ParserMessage(error));
     } catch (const json::exception& error) {
         return Error(kNotJson, "datagram is not valid JSON: " + ParserMessage(error));
     }

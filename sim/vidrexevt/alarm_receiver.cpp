@@ -226,8 +226,8 @@ void AlarmReceiver::Handle(std::string_view bytes, std::size_t receivedSize,
         const std::string address = AddressText(sender);
         Deliver([&](IAlarmRcvListener& listener) {
             listener.OnAlarmRcv(alarm.timeDate.c_str(), address.c_str(), alarm.channel,
-                                alarm.alarmType, alarm.messageID.c_str(),
-                                alarm.messageText.c_str(), alarm.information.c_str());
+                                alarm.alarmType, alarm.messageID.c_str(), alarm.messageText.c_str(),
+                                alarm.information.c_str());
         });
         return;
     } catch (const std::exception& error) {

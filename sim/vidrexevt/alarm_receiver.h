@@ -90,8 +90,8 @@ class AlarmReceiver final : public IAlarmRcv {
     mutable std::mutex stateMutex_;
     std::condition_variable deliveryDone_;
     IAlarmRcvListener* listener_ = nullptr;
-    bool stopRequested_ = true;  // no further delivery; the thread ends after the current one
-    bool delivering_ = false;    // a listener call is in flight
+    bool stopRequested_ = true;       // no further delivery; the thread ends after the current one
+    bool delivering_ = false;         // a listener call is in flight
     std::optional<LONG> portNo_ = 0;  // empty after SetPortNo refused a port
     LONG boundPort_ = 0;
 };

@@ -72,8 +72,7 @@ LoopbackSocket::Bound LoopbackSocket::Bind(std::uint16_t port) {
         return result;
     }
     socklen_t length = sizeof address;
-    if (::getsockname(handles->socket.get(), reinterpret_cast<sockaddr*>(&address), &length) !=
-        0) {
+    if (::getsockname(handles->socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return result;
     }
     result.socket.reset(new LoopbackSocket(std::move(handles), ntohs(address.sin_port)));

@@ -7,8 +7,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <string>
 #include <utility>
@@ -139,8 +139,7 @@ LoopbackSocket::Bound LoopbackSocket::Bind(std::uint16_t port) {
         return result;
     }
     int length = sizeof address;
-    if (::getsockname(handles->socket.get(), reinterpret_cast<sockaddr*>(&address), &length) !=
-        0) {
+    if (::getsockname(handles->socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return result;
     }
     // Also makes the socket non-blocking.
@@ -176,9 +175,8 @@ LoopbackSocket::ReceiveResult LoopbackSocket::Receive(char* buffer, std::size_t 
     for (;;) {
         sockaddr_in from{};
         int fromLength = sizeof from;
-        const int received =
-            ::recvfrom(handles_->socket.get(), buffer, static_cast<int>(capacity), 0,
-                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const int received = ::recvfrom(handles_->socket.get(), buffer, static_cast<int>(capacity),
+                                        0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received != SOCKET_ERROR) {
             size = static_cast<std::size_t>(received);
             sender = from.sin_addr.s_addr;

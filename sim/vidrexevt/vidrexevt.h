@@ -17,9 +17,9 @@ namespace vidrexevt {
 inline constexpr LONG kOk = 0;
 // SetPortNo: not in 0..65535. SetListener: the last SetPortNo was refused.
 inline constexpr LONG kPortOutOfRange = 1;
-inline constexpr LONG kNoSocket = 2;        // SetListener: no socket or wake-up handle
-inline constexpr LONG kBindFailed = 3;      // SetListener: the port cannot be bound
-inline constexpr LONG kNoThread = 4;        // SetListener: the receiving thread cannot start
+inline constexpr LONG kNoSocket = 2;    // SetListener: no socket or wake-up handle
+inline constexpr LONG kBindFailed = 3;  // SetListener: the port cannot be bound
+inline constexpr LONG kNoThread = 4;    // SetListener: the receiving thread cannot start
 
 // errorCode values handed to OnError. Every one but kReceiveFailed concerns
 // one datagram, which is dropped; the receiver goes on.

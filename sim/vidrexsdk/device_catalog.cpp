@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <iterator>
 #include <stdexcept>
 
 #include "vidrexsdk.h"

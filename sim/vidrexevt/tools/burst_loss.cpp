@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     long sent = 0;
     for (long i = 0; i < count; ++i) {
         if (::sendto(sender, datagram.data(), datagram.size(), 0,
-                     reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-            static_cast<ssize_t>(datagram.size())) {
+                     reinterpret_cast<const sockaddr*>(&to),
+                     sizeof to) == static_cast<ssize_t>(datagram.size())) {
             ++sent;
         }
     }
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     }
     receiver->SetListener(nullptr);
     DeleteAlarmRcv(receiver);
-    std::printf("sent %ld, received %ld, lost %ld (%.1f%%), errors %ld\n", sent, seen, sent - seen,
-                sent > 0 ? 100.0 * static_cast<double>(sent - seen) / static_cast<double>(sent)
-                         : 0.0,
-                listener.errors.load());
+    std::printf(
+        "sent %ld, received %ld, lost %ld (%.1f%%), errors %ld\n", sent, seen, sent - seen,
+        sent > 0 ? 100.0 * static_cast<double>(sent - seen) / static_cast<double>(sent) : 0.0,
+        listener.errors.load());
     return 0;
 }
