@@ -7,7 +7,6 @@
 
 #include "fuzz_check.h"
 #include "log/entry_text.h"
-#include "log/message_line.h"
 
 namespace {
 
@@ -62,14 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring message = input.Wide(messageChars);
     const std::wstring method = input.Wide(input.remaining());
 
-    const CString line = log_internal::MessageLine(CString(message), CString(method));
     // The texts end at their first NUL, as C strings do.
     const std::wstring expected = message.substr(0, message.find(L'\0')) + L". Method name: [" +
                                   method.substr(0, method.find(L'\0')) + L"]\r\n";
-    FUZZ_CHECK(line.str() == expected);
 
     std::vector<unsigned char> bytes = {0xAB};  // appended to, never overwritten
-    log_internal::AppendUtf16Le(bytes, line.str());
+    log_internal::AppendMessageLine(bytes, message, method);
     FUZZ_CHECK(bytes.front() == 0xAB);
     bytes.erase(bytes.begin());
     FUZZ_CHECK(DecodeUtf16Le(bytes) == Characters(expected));

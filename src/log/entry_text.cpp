@@ -28,4 +28,20 @@ void AppendUtf16Le(std::vector<unsigned char>& bytes, std::wstring_view text) {
     }
 }
 
+namespace {
+
+std::wstring_view UpToNul(std::wstring_view text) {
+    return text.substr(0, text.find(L'\0'));
+}
+
+}  // namespace
+
+void AppendMessageLine(std::vector<unsigned char>& bytes, std::wstring_view message,
+                       std::wstring_view method) {
+    AppendUtf16Le(bytes, UpToNul(message));
+    AppendUtf16Le(bytes, L". Method name: [");
+    AppendUtf16Le(bytes, UpToNul(method));
+    AppendUtf16Le(bytes, L"]\r\n");
+}
+
 }  // namespace log_internal

@@ -11,4 +11,10 @@ namespace log_internal {
 // surrogate pairs, and values that are no character U+FFFD.
 void AppendUtf16Le(std::vector<unsigned char>& bytes, std::wstring_view text);
 
+// Appends the entry's third line, "<message>. Method name: [<method>]" and
+// CR LF, in UTF-16LE. The texts are data, never formats; each ends at its
+// first NUL, as the framework's %s reads it.
+void AppendMessageLine(std::vector<unsigned char>& bytes, std::wstring_view message,
+                       std::wstring_view method);
+
 }  // namespace log_internal

@@ -19,8 +19,6 @@ constexpr wchar_t kSeparatorLine[] =
     L"====================================================================\r\n";
 const wchar_t kFolder[] = L"C:\\Temp\\Logs\\Nuvalo\\media_logs_";
 const wchar_t kExtension[] = L".log";
-constexpr std::wstring_view kMethodOpening = L". Method name: [";
-constexpr std::wstring_view kMethodClosing = L"]\r\n";
 
 // The separator as the file holds it (ASCII, so two bytes a character),
 // made once by the compiler: two of every entry's four lines.
@@ -82,10 +80,7 @@ void Utilities::WriteException(CString exMessage, CString method) {
                                                          method.GetLength() + 19));
         entry.bytes.insert(entry.bytes.end(), kSeparatorBytes.begin(), kSeparatorBytes.end());
         log_internal::AppendUtf16Le(entry.bytes, stamp.str());
-        log_internal::AppendUtf16Le(entry.bytes, exMessage.str());
-        log_internal::AppendUtf16Le(entry.bytes, kMethodOpening);
-        log_internal::AppendUtf16Le(entry.bytes, method.str());
-        log_internal::AppendUtf16Le(entry.bytes, kMethodClosing);
+        log_internal::AppendMessageLine(entry.bytes, exMessage.str(), method.str());
         entry.bytes.insert(entry.bytes.end(), kSeparatorBytes.begin(), kSeparatorBytes.end());
         log_internal::CommitEntry(std::move(entry));
     } catch (CMemoryException* e) {
