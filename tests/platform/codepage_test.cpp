@@ -56,12 +56,12 @@ TEST(CodePage, DecodesUtf8AndReplacesIllFormedBytes) {
         {"abc", L"abc"},
         {"\xC3\xA9", Units(0xE9)},
         {"\xE2\x82\xAC", Units(0x20AC)},
-        {"\xF0\x9F\x8E\xA5", Units(0x1F3A5)},             // above U+FFFF
-        {"\xFF", fffd},                                   // never a lead byte
-        {"\x80x", fffd + L"x"},                           // stray continuation
-        {"\xC0\xAF", fffd + fffd},                        // overlong
-        {"\xE2\x82", fffd},                               // truncated at the end
-        {"\xE2\x82x", fffd + L"x"},                       // truncated before ASCII
+        {"\xF0\x9F\x8E\xA5", Units(0x1F3A5)},  // above U+FFFF
+        {"\xFF", fffd},                        // never a lead byte
+        {"\x80x", fffd + L"x"},                // stray continuation
+        {"\xC0\xAF", fffd + fffd},             // overlong
+        {"\xE2\x82", fffd},                    // truncated at the end
+        {"\xE2\x82x", fffd + L"x"},            // truncated before ASCII
     };
 #if !defined(_WIN32)
     // A lead byte followed by a byte outside its range: one U+FFFD per byte

@@ -78,7 +78,8 @@ TEST(Cursor, TheArrowIsOneSharedSystemCursor) {
         SetLastError(kUntouched);
         EXPECT_EQ(LoadCursorW(c.instance, c.cursor), nullptr);
         const DWORD error = GetLastError();
-        EXPECT_TRUE(error == ERROR_RESOURCE_DATA_NOT_FOUND || error == ERROR_RESOURCE_TYPE_NOT_FOUND ||
+        EXPECT_TRUE(error == ERROR_RESOURCE_DATA_NOT_FOUND ||
+                    error == ERROR_RESOURCE_TYPE_NOT_FOUND ||
                     error == ERROR_RESOURCE_NAME_NOT_FOUND)
             << "error " << error;
     }

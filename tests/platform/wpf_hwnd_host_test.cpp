@@ -102,11 +102,15 @@ TEST_F(HwndHostTest, MessagesReachTheHostFirstAndTheWindowUnlessHandled) {
     HWND hwnd = host.BuildWindow(parent);
     log.Clear();
     log.Name(hwnd, "hosted");
+    log.Name(parent, "parent");
 
+    // Unhandled, the wheel reaches the window's procedure, whose default
+    // passes it on to the parent.
     EXPECT_EQ(SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0), 0);
     EXPECT_EQ(SendMessageW(hwnd, WM_USER + 1, 0, 0), 99);
-    EXPECT_EQ(log.Lines(), (Lines{"host:hosted:WM_MOUSEWHEEL", "proc:hosted:WM_MOUSEWHEEL",
-                                  "host:hosted:" + MessageName(WM_USER + 1)}));
+    EXPECT_EQ(log.Lines(),
+              (Lines{"host:hosted:WM_MOUSEWHEEL", "proc:hosted:WM_MOUSEWHEEL",
+                     "proc:parent:WM_MOUSEWHEEL", "host:hosted:" + MessageName(WM_USER + 1)}));
 }
 
 TEST_F(HwndHostTest, DisposeDestroysTheWindowThroughTheCoreOnce) {
@@ -121,8 +125,9 @@ TEST_F(HwndHostTest, DisposeDestroysTheWindowThroughTheCoreOnce) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(host.Handle(), nullptr);
     EXPECT_TRUE(host.IsDisposed());
-    // The core's own DestroyWindow still routes the destruction messages.
-    EXPECT_EQ(log.Lines(),
+    // The core's own DestroyWindow still routes the destruction messages
+    // (Win32 also tells the parent, WM_PARENTNOTIFY, which is not the point).
+    EXPECT_EQ(log.Only({WM_NULL, WM_DESTROY, WM_NCDESTROY}),
               (Lines{"core:hosted:WM_NULL", "host:hosted:WM_DESTROY", "proc:hosted:WM_DESTROY",
                      "host:hosted:WM_NCDESTROY", "proc:hosted:WM_NCDESTROY"}));
     host.Dispose();
@@ -166,7 +171,8 @@ TEST_F(HwndHostTest, AWindowTheCoreLeavesAliveIsUnhooked) {
     log.Name(hwnd, "hosted");
     DestroyWindow(hwnd);
     EXPECT_EQ(host.coreDestroys, 1);
-    EXPECT_EQ(log.Lines(), (Lines{"proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
+    EXPECT_EQ(log.Only({WM_DESTROY, WM_NCDESTROY}),
+              (Lines{"proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
 }
 
 TEST_F(HwndHostTest, NoWindowBuiltMeansNoCoreDestroy) {
@@ -190,7 +196,7 @@ TEST_F(HwndHostTest, AHostDestroyedWithoutDisposeNoLongerSeesItsWindow) {
     log.Name(hwnd, "hosted");
     SendMessageW(hwnd, WM_USER, 0, 0);
     DestroyWindow(hwnd);
-    EXPECT_EQ(log.Lines(),
+    EXPECT_EQ(log.Only({WM_USER, WM_DESTROY, WM_NCDESTROY}),
               (Lines{"proc:hosted:WM_USER", "proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/wpf/wpf.h"
+#include "support/ansi_page.h"
 
 namespace {
 
@@ -73,9 +74,11 @@ TEST(EntryPoint, NarrowTextsArriveWideAndNullStaysNull) {
         wpf::Marshal::GetFunctionPointerForDelegate<NativeError>(delegate);
     const NativeFrame mutableEntry =
         wpf::Marshal::GetFunctionPointerForDelegate<NativeFrame>(delegate);
-    constEntry(0,
-               "Gr\xc3\xbc\xc3\x9f"
-               "e");
+    constEntry(0, test_support::InAnsiPage("Gr\xc3\xbc\xc3\x9f"
+                                           "e",
+                                           "Gr\xfc\xdf"
+                                           "e")
+                      .c_str());
     constEntry(0, nullptr);
     std::string frame = "2024-03-07 13:05:09";
     mutableEntry(60, frame.data());
@@ -171,7 +174,9 @@ TEST(HGlobalText, NarrowCopyInTheAnsiCodePage) {
     const wpf::unique_hglobal_ansi text(
         wpf::Marshal::StringToHGlobalAnsi(L"192.168.0.5 \u00e9\u4e2d"));
     ASSERT_NE(text.get(), nullptr);
-    EXPECT_STREQ(text.get(), "192.168.0.5 \xc3\xa9\xe4\xb8\xad");
+    // 1252 has no character for U+4E2D: it becomes the page's '?'.
+    EXPECT_EQ(std::string(text.get()),
+              test_support::InAnsiPage("192.168.0.5 \xc3\xa9\xe4\xb8\xad", "192.168.0.5 \xe9?"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host_calls.h"
 #include "log_capture.h"
 #include "playback/playback_cb.h"
+#include "support/ansi_page.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ const char* KindName(SinkKind kind) {
     return "?";
 }
 
-// The download's name is UTF-8 (the ANSI code page here), so the widened log
-// text differs from the bytes the host gets.
-constexpr const char* kClipName = "C:\\clips\\caf\xC3\xA9.mp4";
+// The download's name is in the ANSI code page, so the widened log text
+// differs from the bytes the host gets.
+const std::string kClipNameText =
+    test_support::InAnsiPage("C:\\clips\\caf\xC3\xA9.mp4", "C:\\clips\\caf\xE9.mp4");
+const char* const kClipName = kClipNameText.c_str();
 constexpr const wchar_t* kWideClipName = L"C:\\clips\\caf\u00E9.mp4";
 constexpr const char* kErrorText = "stream lost";
 

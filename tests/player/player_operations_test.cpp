@@ -5,6 +5,7 @@
 #include "fakes/fake_sdk.h"
 #include "platform/wpf/exceptions.h"
 #include "player_fixture.h"
+#include "support/ansi_page.h"
 
 namespace player_test {
 namespace {
@@ -159,9 +160,10 @@ TEST_F(PlayerOperationsTest, OperationsForwardToTheSessionWithTheirArguments) {
                      std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(mark),
                                               lines.end()));
     }
-    EXPECT_CALLS(std::vector<std::string>{"SaveJpeg(\"/tmp/Vor\xc3\xbc"
-                                          "bung.jpg\")"},
-                 Recorder::Get().Lines(Kind::Picture, 1));
+    EXPECT_CALLS(
+        std::vector<std::string>{"SaveJpeg(\"/tmp/Vor" +
+                                 test_support::InAnsiPage("\xc3\xbc", "\xfc") + "bung.jpg\")"},
+        Recorder::Get().Lines(Kind::Picture, 1));
 
     // The status is the one the library last reported.
     fakes::OnOtherThread([] { fakes::DeliverPlayStatus(1, 3, 2); });

@@ -5,6 +5,7 @@
 #include "platform/afx/exception.h"
 #include "player/host_text.h"
 #include "player_fixture.h"
+#include "support/ansi_page.h"
 
 namespace player_test {
 namespace {
@@ -21,7 +22,12 @@ struct Failure {
 const Failure kFailures[] = {
     {"framework exception", [] { throw new CSimpleException(L"device gone"); },
      L"Exception occur: device gone"},
-    {"runtime error", [] { throw std::runtime_error("stream \xc3\xbc broken"); },
+    // The message of a runtime error is in the ANSI code page.
+    {"runtime error",
+     [] {
+         throw std::runtime_error(
+             test_support::InAnsiPage("stream \xc3\xbc broken", "stream \xfc broken"));
+     },
      L"Runtime error: stream \u00fc broken"},
     {"anything else", [] { throw 7; }, L"Other failure: Corruption memory maybe"},
 };

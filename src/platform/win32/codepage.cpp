@@ -159,9 +159,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    if (!IsUtf8CodePage(codePage) || multiByte == nullptr ||
-        cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar > 0 && wideChar == nullptr)) {
+    if (!IsUtf8CodePage(codePage) || multiByte == nullptr || cbMultiByte == 0 || cbMultiByte < -1 ||
+        cchWideChar < 0 || (cchWideChar > 0 && wideChar == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -191,9 +190,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    if (!IsUtf8CodePage(codePage) ||
-        (codePage == CP_UTF8 && defaultGiven) || wideChar == nullptr || cchWideChar == 0 ||
-        cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && multiByte == nullptr)) {
+    if (!IsUtf8CodePage(codePage) || (codePage == CP_UTF8 && defaultGiven) || wideChar == nullptr ||
+        cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+        (cbMultiByte > 0 && multiByte == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -97,8 +97,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             SetLastError(ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
-        if (parent != nullptr &&
-            (parentWindow == nullptr || parentWindow->destroying)) {
+        if (parent != nullptr && (parentWindow == nullptr || parentWindow->destroying)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }

@@ -29,7 +29,7 @@ bool EraseWithClassBrush(HWND window, HDC dc) {
 
 }  // namespace
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
@@ -39,6 +39,13 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam
             return 0;
         case WM_NCCREATE:
             return TRUE;  // go on with the creation
+        case WM_MOUSEWHEEL:
+            // A child passes the wheel on to its parent, as Win32's does.
+            if (const HWND parent = GetParent(window);
+                parent != nullptr && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0) {
+                return SendMessageW(parent, message, wParam, lParam);
+            }
+            return 0;
         default:
             // WM_PAINT: validating is all there is to do; no region is kept.
             return 0;
