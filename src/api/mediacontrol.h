@@ -19,6 +19,21 @@
  *   passed to a callback are valid only while the callback runs; copy what
  *   is needed later. A null callback is never called.
  *
+ * Texts
+ *   Every text in and out is NUL-terminated, in the system's ANSI code page
+ *   (CP_ACP): the code page of the Windows system the module runs on, UTF-8
+ *   on Linux. Callback texts are in it too, handed on from the vendor
+ *   libraries unchanged. A .NET host marshals them with CharSet.Ansi
+ *   (UnmanagedType.LPStr), which is CP_ACP on Windows and UTF-8 under Mono
+ *   and .NET on Linux, and reads callback texts with
+ *   Marshal.PtrToStringAnsi. (The player's flat interface,
+ *   mediacontrol_player.h, uses UTF-16 instead.)
+ *
+ * Booleans
+ *   MediaExportOpenSuccess returns a C bool: one byte, 1 or 0. .NET's
+ *   default for a bool result is the 4-byte Win32 BOOL, so a .NET host
+ *   declares it [return: MarshalAs(UnmanagedType.I1)] bool.
+ *
  * Call order
  *   Export: MediaExportInitialize, MediaExportSetupDevice, then
  *   MediaExportOpenSuccess as often as wanted, MediaExport to start a

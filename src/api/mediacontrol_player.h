@@ -62,9 +62,19 @@
  *
  * Exports
  *   On 32-bit Windows the functions are __stdcall and the module exports
- *   them under the decorated names _MediaPlayerCreate@36 ...
- *   _MediaPlayerRelease@4 (the size is the bytes of arguments, 4 for each);
- *   callbacks are __stdcall too (MEDIACONTROL_CALLBACK).
+ *   them under their decorated names (the bytes of arguments, 4 for each):
+ *   _MediaPlayerCreate@36, _MediaPlayerSetDelegate@20,
+ *   _MediaPlayerBuildWindow@8, _MediaPlayerDestroyWindow@8,
+ *   _MediaPlayerDispose@4, _MediaPlayerRelease@4,
+ *   _MediaPlayerIsNVRConnected@4, _MediaPlayerSetDisplaySize@12,
+ *   _MediaPlayerPlayArchive@12, _MediaPlayerPlay@4,
+ *   _MediaPlayerFastForward@8, _MediaPlayerRewind@8,
+ *   _MediaPlayerNextFrame@4, _MediaPlayerPreviousFrame@4,
+ *   _MediaPlayerSeek@8, _MediaPlayerGetPlayStatus@4,
+ *   _MediaPlayerSetAudioSendVolume@12, _MediaPlayerSetAudioRcvVolume@12,
+ *   _MediaPlayerSnapShot@12, _MediaPlayerTestDevice@20. Callbacks are
+ *   __stdcall too (MEDIACONTROL_CALLBACK). Elsewhere they are plain C
+ *   functions with default visibility under their own names.
  */
 #ifndef MEDIACONTROL_API_MEDIACONTROL_PLAYER_H
 #define MEDIACONTROL_API_MEDIACONTROL_PLAYER_H
