@@ -11,8 +11,8 @@
 #include <string>
 
 #include "hostkit/devices_file.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 
 #define TEST_HOST_API extern "C" __attribute__((visibility("default")))
 
