@@ -65,8 +65,9 @@ TEST_F(WindowLifecycle, CreateReturningMinusOneFailsTheCreation) {
     };
     ScopedClass windowClass(&Proc::Call);
     EXPECT_EQ(windowClass.Create(), nullptr);
+    // The window was never made: it gets WM_NCDESTROY, not WM_DESTROY.
     EXPECT_EQ(log.Only({WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
-              (Lines{"proc:?:WM_CREATE", "proc:?:WM_DESTROY", "proc:?:WM_NCDESTROY"}));
+              (Lines{"proc:?:WM_CREATE", "proc:?:WM_NCDESTROY"}));
     // Nothing of the class is left behind.
     EXPECT_TRUE(UnregisterClassW(windowClass.name(), GetModuleHandleW(nullptr)));
 }
@@ -110,6 +111,9 @@ TEST_F(WindowLifecycle, DestroyingAChildLeavesTheParent) {
     EXPECT_EQ(log.Lines(), (Lines{"proc:parent:WM_DESTROY", "proc:parent:WM_NCDESTROY"}));
 }
 
+#if !defined(_WIN32)
+// Win32 does not guard against this (Wine's sends WM_DESTROY again each
+// time); the stand-in finishes the destruction once.
 TEST_F(WindowLifecycle, DestroyWindowFromItsOwnDestroyMessageCompletesOnce) {
     struct Proc {
         static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
@@ -129,6 +133,7 @@ TEST_F(WindowLifecycle, DestroyWindowFromItsOwnDestroyMessageCompletesOnce) {
     EXPECT_EQ(log.Lines(), (Lines{"proc:w:WM_DESTROY", "proc:w:WM_NCDESTROY"}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
+#endif
 
 TEST_F(WindowLifecycle, StaleHandlesFailAndAreNeverReused) {
     ScopedClass windowClass;
@@ -143,9 +148,7 @@ TEST_F(WindowLifecycle, StaleHandlesFailAndAreNeverReused) {
     // A message to a stale window is not delivered (Wine's Win32 reports
     // another error code than the documented one, so only the result counts).
     EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
-    SetLastError(kUntouched);
     EXPECT_EQ(SetWindowLongPtrW(old, GWLP_USERDATA, 1), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     SetLastError(kUntouched);
     EXPECT_FALSE(MoveWindow(old, 0, 0, 10, 10, TRUE));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);

@@ -77,13 +77,14 @@ TEST(WindowSubclass, UserDataIsKeptAndUnknownIndicesFail) {
     SetLastError(kUntouched);
     EXPECT_EQ(SetWindowLongPtrW(hwnd, 12345, 1), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
-    // A null procedure is taken, and answers messages with 0, until the
-    // old one is put back.
-    const LONG_PTR original = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
-    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, 0), original);
-    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, 0), 0);
-    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, original), 0);
-    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), original);
+#if !defined(_WIN32)
+    // Win32 leaves a null procedure undocumented (Wine's keeps the old one);
+    // the stand-in refuses it.
+    SetLastError(kUntouched);
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+#endif
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcW));
     DestroyWindow(hwnd);
 }
 

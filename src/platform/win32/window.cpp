@@ -75,6 +75,30 @@ void Free(WindowTable& table, HWND handle) {
     table.windows.erase(win32_internal::Key(handle));
 }
 
+// Ends a window whose WM_NCCREATE or WM_CREATE refused it: children it made
+// meanwhile are destroyed as usual, the window itself only hears
+// WM_NCDESTROY.
+void AbandonCreation(HWND handle) {
+    if (!IsWindow(handle)) {
+        return;  // destroyed by its own creation messages
+    }
+    std::vector<HWND> children;
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        Window* window = table.Find(handle);
+        children = window->children;
+        window->destroying = true;
+    }
+    for (HWND child : children) {
+        DestroyWindow(child);
+    }
+    SendMessageW(handle, WM_NCDESTROY, 0, 0);
+    WindowTable& table = WindowTable::Instance();
+    std::lock_guard lock(table.mutex);
+    Free(table, handle);
+}
+
 }  // namespace
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
@@ -123,19 +147,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CREATESTRUCTW create{
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};
-    // Win32's order: WM_NCCREATE (a FALSE answer ends the window with only
-    // WM_NCDESTROY), then WM_CREATE (-1 destroys it), then WM_SIZE.
-    if (SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
-        if (IsWindow(handle)) {
-            SendMessageW(handle, WM_NCDESTROY, 0, 0);
-            WindowTable& table = WindowTable::Instance();
-            std::lock_guard lock(table.mutex);
-            Free(table, handle);
-        }
-        return nullptr;
-    }
-    if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        DestroyWindow(handle);
+    // Win32's order: WM_NCCREATE, WM_CREATE, then WM_SIZE. A window refused by
+    // either (FALSE, -1) was never made: it gets WM_NCDESTROY alone.
+    if (SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE ||
+        SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        AbandonCreation(handle);
         return nullptr;
     }
     if (!IsWindow(handle)) {

@@ -84,8 +84,10 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
     }
     switch (index) {
         case GWLP_WNDPROC: {
-            // Win32 takes a null procedure too; the window then answers every
-            // message with 0 (SendMessageW) until a procedure is set again.
+            if (newValue == 0) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
             const WNDPROC previous = target->proc;
             // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries handles in integers
             target->proc = reinterpret_cast<WNDPROC>(newValue);
