@@ -15,6 +15,13 @@ using TarvelMediaControl::LiveHostTexts;
 constexpr COLORREF kBackground = RGB(41, 41, 41);
 constexpr COLORREF kMarker = RGB(200, 10, 10);
 
+// Runs the paint that an invalidation left pending, as the host's message
+// loop would (the stand-in has painted already; Win32 paints on WM_PAINT).
+void Repaint(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
 COLORREF PixelOf(HWND window) {
     HDC dc = GetDC(window);
     const COLORREF pixel = GetPixel(dc, 3, 3);
@@ -135,9 +142,10 @@ TEST_F(PlayerWindowTest, BackgroundIsErasedInClassColourExceptDuringAWheelBurstO
     ASSERT_NE(other, nullptr);
     for (HWND window : {wheeled, other}) {
         MoveWindow(window, 0, 0, 16, 16, TRUE);
+        UpdateWindow(window);
         EXPECT_EQ(PixelOf(window), kBackground);
         Paint(window, kMarker);
-        InvalidateRect(window, nullptr, TRUE);
+        Repaint(window);
         EXPECT_EQ(PixelOf(window), kBackground);
     }
 
@@ -149,8 +157,8 @@ TEST_F(PlayerWindowTest, BackgroundIsErasedInClassColourExceptDuringAWheelBurstO
                 Paint(window, kMarker);
             }
             SendMessageW(wheeled, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
-            InvalidateRect(other, nullptr, TRUE);
-            InvalidateRect(wheeled, nullptr, TRUE);
+            Repaint(other);
+            Repaint(wheeled);
             const COLORREF otherPixel = PixelOf(other);
             const COLORREF wheeledPixel = PixelOf(wheeled);
             if (!isRedrawBg.load()) {
@@ -169,7 +177,7 @@ TEST_F(PlayerWindowTest, BackgroundIsErasedInClassColourExceptDuringAWheelBurstO
         EXPECT_TRUE(suppressedDuringBurst());
         ASSERT_TRUE(WaitUntil([] { return !isRedrawBg.load(); }))
             << "the wheel timer never ended the burst";
-        InvalidateRect(other, nullptr, TRUE);
+        Repaint(other);
         EXPECT_EQ(PixelOf(other), kBackground);
     }
 }

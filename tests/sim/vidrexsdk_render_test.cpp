@@ -28,7 +28,10 @@ class VidrexSdkRender : public ::testing::Test {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = className_.c_str();
         ASSERT_NE(RegisterClassW(&wc), 0);
-        window_ = CreateWindowExW(0, className_.c_str(), L"", 0, 0, 0, kWidth, kHeight, nullptr,
+        // Shown and frameless: its client area is its whole size, and on
+        // Windows what is drawn into it can be read back from the screen.
+        window_ = CreateWindowExW(0, className_.c_str(), L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                                  kHeight, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
     }
