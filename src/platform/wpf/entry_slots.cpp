@@ -174,6 +174,7 @@ EntryCall::EntryCall(std::atomic<EntryBinding*>& slot) {
         }
         return;
     }
+    depth_ = &record.depth;
     hazard_ = &record.inUse[record.depth];
     ++record.depth;
     EntryBinding* binding = slot.load();
@@ -193,7 +194,7 @@ EntryCall::~EntryCall() {
         return;  // the fallback's held_ goes with this object
     }
     hazard_->store(nullptr);
-    --ThisThreadRecord().depth;
+    --*depth_;
     Calls::Instance().ReclaimIfPending();
 }
 

@@ -85,6 +85,7 @@ class EntryCall {
     const void* Callable() const { return callable_; }
 
   private:
+    std::size_t* depth_ = nullptr;                  // this thread's nesting
     std::atomic<EntryBinding*>* hazard_ = nullptr;  // this thread's published binding
     std::shared_ptr<const void> held_;              // instead, in the nested fallback
     const void* callable_ = nullptr;
