@@ -171,6 +171,7 @@ void BM_LivePlayers(benchmark::State& state) {
     const test_support::ScopedDriveC drive;
     const Clock::duration frameWork = std::chrono::milliseconds(state.range(0));
     constexpr auto kWindow = 10s;
+    constexpr auto kGrace = 100ms;
     for (auto _ : state) {
         const double residentBefore = ResidentBytes();
         Fleet fleet;
@@ -183,6 +184,8 @@ void BM_LivePlayers(benchmark::State& state) {
         const double cpuBefore = CpuSeconds();
         std::this_thread::sleep_for(kWindow);
         const double cpu = CpuSeconds() - cpuBefore;
+        // Callbacks due in the window may take up to kGrace to arrive.
+        std::this_thread::sleep_for(kGrace);
         const Clock::time_point end = Clock::now();
         const int threads = ProcessThreads();
 
@@ -197,9 +200,8 @@ void BM_LivePlayers(benchmark::State& state) {
             }
             delivered += std::count_if(arrivals.frames.begin(), arrivals.frames.end(),
                                        [end](Clock::time_point t) { return t <= end; });
-            // One poll a second from the build on; the last may still be
-            // under way at the end.
-            expected += static_cast<std::size_t>((end - built[i]) / 1s);
+            // One poll a second from the build on, each given kGrace.
+            expected += static_cast<std::size_t>((end - kGrace - built[i]) / 1s);
         }
         state.counters["threads"] = threads;
         state.counters["KiB_per_player"] = (residentBuilt - residentBefore) / 1024.0 / kPlayers;
