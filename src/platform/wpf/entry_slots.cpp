@@ -61,7 +61,7 @@ class Calls {
 
     // After every call: frees what the calls that have left no longer use.
     void ReclaimIfPending() {
-        if (pending_.load() != 0) {
+        if (pending_.load(std::memory_order_relaxed) != 0) {
             Reclaim();
         }
     }
@@ -75,8 +75,8 @@ class Calls {
     // first empties its slot and then looks at the records; a call first
     // shows the binding in its record and then reads the slot again. Both
     // in sequentially consistent order, so either the call finds the slot
-    // empty or the release sees the binding in use; and a call that leaves
-    // after the release looked sees the retired binding pending.
+    // empty or the release sees the binding in use and keeps it; a call
+    // leaving later frees it (see ~EntryCall).
     void Reclaim() {
         std::vector<std::unique_ptr<EntryBinding>> freed;
         {
@@ -193,7 +193,11 @@ EntryCall::~EntryCall() {
     if (hazard_ == nullptr) {
         return;  // the fallback's held_ goes with this object
     }
-    hazard_->store(nullptr);
+    // A release store, not a full fence: a binding that a release on
+    // another thread retired at this very moment may then wait for the next
+    // call or release in the process instead of going now. One retired on
+    // this thread (a delegate dropped inside its own call) is seen at once.
+    hazard_->store(nullptr, std::memory_order_release);
     --*depth_;
     Calls::Instance().ReclaimIfPending();
 }
