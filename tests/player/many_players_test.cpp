@@ -47,15 +47,25 @@ class ManyPlayersTest : public PlayerFixture {
         return player;
     }
 
+    // One player first, so that what starts once per process (the timer
+    // pool, a sanitizer's own thread) is there before the count.
+    Snapshot WarmedUp() {
+        BuildOne(0)->Dispose();
+        return Snapshot{};
+    }
+
     // Everything the players made is gone again; the timer pool's threads
-    // are shared by every timer and stay within its base.
+    // are shared by every timer.
     void ExpectNothingLeft(const Snapshot& before) {
         const Snapshot after;
         EXPECT_EQ(after.entryPoints, before.entryPoints);
         EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
         EXPECT_EQ(Recorder::Get().Live(Kind::Picture), 0);
         EXPECT_FALSE(ClassRegistered());
-        EXPECT_LE(after.timerThreads, 1 + wpf::TimerPool::BaseWorkers());
+        // Every thread that came is the timer pool's, and the pool stays
+        // within its cap (a slow build, such as the thread sanitizer's, can
+        // make the polls of thousands of players wait long enough to grow it).
+        EXPECT_LE(after.timerThreads, 1 + wpf::TimerPool::MaxWorkers());
         EXPECT_LE(after.threads - before.threads,
                   static_cast<int>(after.timerThreads) - static_cast<int>(before.timerThreads));
         std::size_t windowsLeft = 0;
@@ -69,7 +79,7 @@ class ManyPlayersTest : public PlayerFixture {
 };
 
 TEST_F(ManyPlayersTest, AThousandBuiltAndDisposedInARowLeaveNothingBehind) {
-    const Snapshot before;
+    const Snapshot before = WarmedUp();
     for (int i = 0; i < 1000; ++i) {
         auto player = BuildOne(i);
         ASSERT_NE(handles_.back(), nullptr) << "player " << i;
@@ -80,7 +90,7 @@ TEST_F(ManyPlayersTest, AThousandBuiltAndDisposedInARowLeaveNothingBehind) {
 
 TEST_F(ManyPlayersTest, FourThousandNinetySixAtOnceLeaveNothingBehind) {
     constexpr int kPlayers = 4096;
-    const Snapshot before;
+    const Snapshot before = WarmedUp();
     std::vector<std::unique_ptr<TestPlayer>> players;
     players.reserve(kPlayers);
     for (int i = 0; i < kPlayers; ++i) {
