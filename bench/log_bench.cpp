@@ -26,7 +26,7 @@
 #include "log/utilities.h"
 #include "platform/afx/string.h"
 #include "platform/win32/drive.h"
-#include "platform/win32/file.h"
+#include "platform/win32/win32.h"
 #include "playback/playback_cb.h"
 
 namespace {

@@ -17,7 +17,11 @@
 //   waiting for a running frame-time callback to return. Hand work for the
 //   user interface to that thread without waiting for it. The text a
 //   callback receives is valid only during the call; copy it to keep it.
-//   No exception may leave a callback.
+//   A callback may throw the framework's exception (a CException*): the
+//   control logs "Exception occur: <message>" under the event's handler
+//   (OnPlayStatus, OnDevStatus, OnError, OnPlaybackRepeatCheck) and goes
+//   on. Any other exception cannot cross the video library's frames and
+//   ends the process.
 // - Inside the frame-time callback the host may dispose the control (and
 //   then delete it): the teardown does not wait for the callback it runs
 //   in, and the session is freed once that callback has returned. The

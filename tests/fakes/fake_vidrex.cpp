@@ -47,7 +47,13 @@ class FakeVidrex final : public Vidrex {
     LONG SetPort(LONG port) override { return Simple("SetPort", {port}); }
     LONG GetOpenStatus() override { return Simple("GetOpenStatus", {}); }
     LONG SetUserName(const char* userName) override { return Simple("SetUserName", {T(userName)}); }
-    LONG SetPassword(const char* password) override { return Simple("SetPassword", {T(password)}); }
+    // The recorded copy is moved in, not copied from a list: the only copy of
+    // the password the fake makes stays in the recorder until its Reset.
+    LONG SetPassword(const char* password) override {
+        std::vector<Arg> args;
+        args.emplace_back(T(password));
+        return Simple("SetPassword", std::move(args));
+    }
     LONG Op40(LONG value) override { return Simple("Op40", {value}); }
     LONG Op44(IAppListener* newListener) override {
         {

@@ -2,7 +2,9 @@
 // exactly once whichever way the window goes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/win32.h"
@@ -35,6 +37,8 @@ class TestHost : public wpf::HwndHost {
     int coreDestroys = 0;
     bool windowAliveInCore = false;
     HWND parentSeen = nullptr;
+    // Runs as BuildWindowCore's last step, as a control starts its timers.
+    std::function<void()> startInCore;
 
   protected:
     wpf::HandleRef BuildWindowCore(wpf::HandleRef hwndParent) override {
@@ -45,6 +49,9 @@ class TestHost : public wpf::HwndHost {
         }
         HWND hwnd = windowClass_.Create(hwndParent.handle);
         MessageLog::Instance().Name(hwnd, "hosted");
+        if (startInCore) {
+            startInCore();
+        }
         return wpf::HandleRef(this, hwnd);
     }
     void DestroyWindowCore(wpf::HandleRef hwnd) override {
@@ -198,6 +205,24 @@ TEST_F(HwndHostTest, AHostDestroyedWithoutDisposeNoLongerSeesItsWindow) {
     DestroyWindow(hwnd);
     EXPECT_EQ(log.Only({WM_USER, WM_DESTROY, WM_NCDESTROY}),
               (Lines{"proc:hosted:WM_USER", "proc:hosted:WM_DESTROY", "proc:hosted:WM_NCDESTROY"}));
+}
+
+// A thread that BuildWindowCore starts may dispose the control (a timer's
+// handler whose host disposes the player from its callback), even before
+// BuildWindow has published the window: the teardown must see the window
+// and destroy it once. The thread sanitizer build reports the handle
+// written after that thread started and read by it unordered.
+TEST_F(HwndHostTest, ADisposeFromAThreadTheCoreStartedSeesThePublishedWindow) {
+    TestHost host(windowClass);
+    std::thread disposer;
+    host.startInCore = [&host, &disposer] { disposer = std::thread([&host] { host.Dispose(); }); };
+    HWND hwnd = host.BuildWindow(parent);
+    disposer.join();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(host.coreDestroys, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(host.Handle(), nullptr);
+    EXPECT_TRUE(host.IsDisposed());
 }
 
 }  // namespace

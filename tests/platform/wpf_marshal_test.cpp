@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/afx/exception.h"
 #include "platform/wpf/wpf.h"
 #include "support/ansi_page.h"
 
@@ -161,6 +162,98 @@ TEST(EntryPoint, ConcurrentCallsWhileOtherDelegatesComeAndGo) {
         caller.join();
     }
     EXPECT_EQ(calls.load(), kThreads * kCallsEach);
+}
+
+TEST(EntryPoint, TextsLongerThanTheStackBufferArriveWhole) {
+    using Marshaler = wpf::detail::ArgumentMarshaler<const wchar_t*, const char*>;
+    std::wstring seen;
+    Text delegate = [&seen](LONG, const wchar_t* text) { seen = text; };
+    const NativeError entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeError>(delegate);
+    for (const std::size_t length :
+         {std::size_t{Marshaler::kStackChars} - 1, std::size_t{Marshaler::kStackChars},
+          std::size_t{Marshaler::kStackChars} * 3}) {
+        SCOPED_TRACE(length);
+        std::string narrow;
+        std::wstring wide;
+        for (std::size_t i = 0; i < length; ++i) {
+            narrow += i % 2 == 0 ? "\xc3\xa9" : "a";  // two bytes, one character, and one
+            wide += i % 2 == 0 ? L'\u00e9' : L'a';
+        }
+        entry(0, narrow.c_str());
+        EXPECT_EQ(seen, wide);
+    }
+}
+
+// The module's code guards its calls to the host against the framework's
+// exceptions, so those must reach it through the entry point.
+TEST(EntryPoint, AFrameworkExceptionPassesToTheNativeCaller) {
+    Status throwing = [](LONG, LONG) { throw new CMemoryException(); };
+    const NativeStatus entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(throwing);
+    bool caught = false;
+    try {
+        entry(1, 2);
+    } catch (CException* exception) {
+        caught = true;
+        exception->Delete();
+    }
+    EXPECT_TRUE(caught);
+}
+
+TEST(EntryPointDeathTest, AnyOtherExceptionEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Status throwing = [](LONG, LONG) { throw std::runtime_error("cannot cross the caller"); };
+    const NativeStatus entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(throwing);
+    EXPECT_DEATH(
+        {
+            try {
+                entry(1, 2);
+            } catch (...) {  // NOLINT(bugprone-empty-catch): reaching it is the failure
+            }
+        },
+        "");
+}
+
+// A host may drop the last copy of a delegate from inside a call through its
+// own entry point (a player disposed from its frame-time callback): the
+// callable lives until that call returns, and goes then.
+TEST(EntryPoint, TheCallableOutlivesItsLastCopyDroppedDuringTheCall) {
+    auto state = std::make_shared<int>(0);
+    auto holder = std::make_unique<Status>();
+    std::weak_ptr<int> watch = state;
+    *holder = [&holder, state](LONG, LONG) {
+        holder.reset();  // the last copy of this very delegate
+        *state += 1;     // the closure is still there
+    };
+    const NativeStatus entry = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(*holder);
+    state.reset();
+    entry(0, 0);
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_TRUE(watch.expired());  // freed once the call returned
+    entry(0, 0);                   // and the entry point does nothing any more
+}
+
+// Entry points called from inside one another still find their delegates,
+// also deeper than the per-thread nesting that takes no lock.
+TEST(EntryPoint, NestedCallsReachTheirDelegates) {
+    constexpr int kDepth = static_cast<int>(wpf::detail::EntryCall::kNesting) + 3;
+    std::vector<Status> delegates(kDepth);
+    std::vector<NativeStatus> entries(kDepth);
+    std::vector<int> reached;
+    for (int i = kDepth - 1; i >= 0; --i) {
+        delegates[i] = [i, &entries, &reached](LONG, LONG) {
+            reached.push_back(i);
+            if (i + 1 < static_cast<int>(entries.size())) {
+                entries[i + 1](0, 0);
+            }
+        };
+        entries[i] = wpf::Marshal::GetFunctionPointerForDelegate<NativeStatus>(delegates[i]);
+    }
+    entries[0](0, 0);
+    std::vector<int> expected(kDepth);
+    for (int i = 0; i < kDepth; ++i) {
+        expected[i] = i;
+    }
+    EXPECT_EQ(reached, expected);
 }
 
 TEST(HGlobalText, NarrowCopyInTheAnsiCodePage) {

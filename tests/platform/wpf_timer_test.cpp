@@ -2,6 +2,7 @@
 // and a bounded number of threads for many timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -243,6 +244,10 @@ TEST(Timer, AThrowingHandlerDoesNotStopTheOthers) {
 
 TEST(TimerPool, AHundredTimersShareAFewThreads) {
     constexpr int kTimers = 100;
+    // Workers that an earlier test's blocking handlers added may not have
+    // left yet.
+    const std::size_t bound =
+        std::max(wpf::TimerPool::ThreadCount(), 1 + wpf::TimerPool::BaseWorkers());
     std::atomic<int> calls{0};
     std::vector<std::unique_ptr<wpf::Timer>> timers;
     for (int i = 0; i < kTimers; ++i) {
@@ -251,11 +256,89 @@ TEST(TimerPool, AHundredTimersShareAFewThreads) {
         timers.back()->Start();
     }
     EXPECT_TRUE(WaitFor([&] { return calls.load() >= 3 * kTimers; }));
-    EXPECT_LE(wpf::TimerPool::ThreadCount(), 1 + wpf::TimerPool::MaxWorkers());
-    EXPECT_LE(wpf::TimerPool::MaxWorkers(), 4U);
+    // Quick handlers never make work wait long enough to add workers.
+    EXPECT_LE(wpf::TimerPool::ThreadCount(), bound);
+    EXPECT_LE(wpf::TimerPool::BaseWorkers(), 4U);
     for (auto& timer : timers) {
         timer->CloseAndWait();
     }
+}
+
+// Blocks every handler that enters until Release; counts them.
+class Gate {
+  public:
+    wpf::ElapsedEventHandler Handler() {
+        return [this](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+            std::unique_lock lock(mutex_);
+            ++entered_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        };
+    }
+    int Entered() {
+        std::lock_guard lock(mutex_);
+        return entered_;
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+};
+
+// A tick that falls due while the previous one still waits for a worker
+// merges with it: blocked handlers leave no backlog to run afterwards.
+TEST(Timer, TicksThatCannotStartMergeInsteadOfQueueing) {
+    Gate gate;
+    wpf::Timer timer(1);
+    timer.AddElapsed(gate.Handler());
+    timer.Start();
+    // Long enough for hundreds of ticks to fall due while every started
+    // handler blocks, and for the pool to add a few workers.
+    std::this_thread::sleep_for(300ms);
+    const int blockedCalls = gate.Entered();
+    EXPECT_LE(blockedCalls, static_cast<int>(wpf::TimerPool::MaxWorkers()));
+    gate.Release();
+    // A backlog would run at once, some 300 calls; merged, what follows is
+    // the one tick that waited and the new ones, about one a millisecond.
+    std::this_thread::sleep_for(20ms);
+    const int callsAfterRelease = gate.Entered() - blockedCalls;
+    timer.CloseAndWait();
+    EXPECT_LT(callsAfterRelease, 100);
+}
+
+// Handlers that block make work wait: the pool adds workers so that every
+// timer's handler runs, and lets the extra workers go once they are idle.
+TEST(TimerPool, GrowsWhileHandlersBlockAndShrinksWhenIdle) {
+    const auto idleTimeout = wpf::TimerPool::WorkerIdleTimeout();
+    wpf::TimerPool::SetWorkerIdleTimeout(200ms);
+    const int timerCount = static_cast<int>(wpf::TimerPool::BaseWorkers()) + 4;
+    Gate gate;
+    std::vector<std::unique_ptr<wpf::Timer>> timers;
+    for (int i = 0; i < timerCount; ++i) {
+        timers.push_back(std::make_unique<wpf::Timer>(10));
+        timers.back()->SetAutoReset(false);
+        timers.back()->AddElapsed(gate.Handler());
+        timers.back()->Start();
+    }
+    EXPECT_TRUE(WaitFor([&] { return gate.Entered() == timerCount; }))
+        << gate.Entered() << " of " << timerCount << " handlers started";
+    EXPECT_GE(wpf::TimerPool::ThreadCount(), 1U + timerCount);
+    gate.Release();
+    for (auto& timer : timers) {
+        timer->CloseAndWait();
+    }
+    EXPECT_TRUE(WaitFor([] {
+        return wpf::TimerPool::ThreadCount() <= 1 + wpf::TimerPool::BaseWorkers();
+    })) << wpf::TimerPool::ThreadCount()
+        << " threads";
+    wpf::TimerPool::SetWorkerIdleTimeout(idleTimeout);
 }
 
 }  // namespace

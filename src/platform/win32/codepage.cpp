@@ -1,8 +1,8 @@
 #include "platform/win32/codepage.h"
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
-#include <string>
 
 #include "platform/win32/error.h"
 
@@ -73,9 +73,31 @@ char32_t DecodeUtf8(const unsigned char* text, std::size_t size, std::size_t& po
     return value;
 }
 
+// Where a conversion writes: straight into the caller's buffer while it has
+// room, counting every unit needed. No copy of the text is made anywhere
+// else, so a secret passed through a conversion leaves nothing behind in
+// freed memory.
+template <typename Char>
+class BoundedOutput {
+  public:
+    BoundedOutput(Char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+    void push_back(Char c) {
+        if (count_ < capacity_) {
+            out_[count_] = c;
+        }
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+
+  private:
+    Char* out_;
+    std::size_t capacity_;
+    std::size_t count_ = 0;
+};
+
 // Appends a code point as wchar_t units: one unit where wchar_t holds 32
 // bits, a surrogate pair above U+FFFF where it holds 16 (the target).
-void AppendWide(std::wstring& out, char32_t c) {
+void AppendWide(BoundedOutput<wchar_t>& out, char32_t c) {
     if constexpr (sizeof(wchar_t) >= 4) {
         out.push_back(static_cast<wchar_t>(c));
     } else {
@@ -109,7 +131,7 @@ char32_t DecodeWide(const wchar_t* text, std::size_t size, std::size_t& pos, boo
     return unit;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+void AppendUtf8(BoundedOutput<char>& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -127,23 +149,18 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The shared tail of both conversions: report the size needed, or copy into
-// the caller's buffer when it is large enough.
-template <typename Char, typename Text>
-int Deliver(const Text& converted, Char* out, int outSize) {
+// The shared tail of both conversions: the size needed when the caller
+// asked for it (a buffer size of 0), else the size written, or a failure
+// when the buffer was too small (its contents are then undefined, as
+// Win32's are).
+template <typename Char>
+int Deliver(const BoundedOutput<Char>& converted, int outSize) {
     const std::size_t needed = converted.size();
-    if (needed > static_cast<std::size_t>(INT32_MAX)) {
+    if (needed > static_cast<std::size_t>(INT32_MAX) ||
+        (outSize != 0 && needed > static_cast<std::size_t>(outSize))) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    if (outSize == 0) {
-        return static_cast<int>(needed);
-    }
-    if (needed > static_cast<std::size_t>(outSize)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(out, converted.data(), needed * sizeof(Char));
     return static_cast<int>(needed);
 }
 
@@ -167,8 +184,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
     const std::size_t size =
         cbMultiByte == -1 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(cbMultiByte);
     const auto* bytes = reinterpret_cast<const unsigned char*>(multiByte);
-    std::wstring converted;
-    converted.reserve(size);
+    BoundedOutput<wchar_t> converted(wideChar, static_cast<std::size_t>(cchWideChar));
     bool invalid = false;
     for (std::size_t pos = 0; pos < size;) {
         AppendWide(converted, DecodeUtf8(bytes, size, pos, invalid));
@@ -177,7 +193,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    return Deliver(converted, wideChar, cchWideChar);
+    return Deliver(converted, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar,
@@ -198,8 +214,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
     }
     const std::size_t size =
         cchWideChar == -1 ? std::wcslen(wideChar) + 1 : static_cast<std::size_t>(cchWideChar);
-    std::string converted;
-    converted.reserve(size);
+    BoundedOutput<char> converted(multiByte, static_cast<std::size_t>(cbMultiByte));
     bool invalid = false;
     for (std::size_t pos = 0; pos < size;) {
         AppendUtf8(converted, DecodeWide(wideChar, size, pos, invalid));
@@ -211,5 +226,5 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
     if (usedDefaultChar != nullptr) {
         *usedDefaultChar = invalid ? TRUE : FALSE;
     }
-    return Deliver(converted, multiByte, cbMultiByte);
+    return Deliver(converted, cbMultiByte);
 }

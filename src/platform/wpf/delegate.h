@@ -37,11 +37,18 @@ class DelegateTarget;
 template <typename R, typename... Args>
 class DelegateTarget<R(Args...)> {
   public:
-    explicit DelegateTarget(std::function<R(Args...)> callable) : callable_(std::move(callable)) {}
+    using Callable = std::function<R(Args...)>;
+
+    explicit DelegateTarget(Callable callable)
+        : callable_(std::make_shared<const Callable>(std::move(callable))) {}
     DelegateTarget(const DelegateTarget&) = delete;
     DelegateTarget& operator=(const DelegateTarget&) = delete;
 
-    R Invoke(Args... args) const { return callable_(std::forward<Args>(args)...); }
+    R Invoke(Args... args) const { return (*callable_)(std::forward<Args>(args)...); }
+
+    // The callable on its own: a native entry point keeps it alive for a
+    // call that is still running when the delegate's last copy goes.
+    const std::shared_ptr<const Callable>& SharedCallable() const noexcept { return callable_; }
 
     // Returns the attachment under key, making it with make() the first time.
     // make runs under this target's lock; it must not touch this target.
@@ -59,7 +66,7 @@ class DelegateTarget<R(Args...)> {
     }
 
   private:
-    std::function<R(Args...)> callable_;
+    std::shared_ptr<const Callable> callable_;
     mutable std::mutex mutex_;  // guards attachments_
     mutable std::vector<std::pair<const void*, std::shared_ptr<void>>> attachments_;
 };

@@ -105,6 +105,7 @@ HwndHost::~HwndHost() {
 }
 
 HWND HwndHost::BuildWindow(HWND parent) {
+    const std::lock_guard lock(publishing_);
     if (buildAttempted_ || disposed_) {
         return handle_;
     }
@@ -123,11 +124,24 @@ HWND HwndHost::BuildWindow(HWND parent) {
 }
 
 void HwndHost::Dispose() {
-    if (disposed_) {
-        return;
+    {
+        const std::lock_guard lock(publishing_);
+        if (disposed_) {
+            return;
+        }
+        disposed_ = true;
     }
-    disposed_ = true;
     Dispose(true);
+}
+
+bool HwndHost::IsDisposed() {
+    const std::lock_guard lock(publishing_);
+    return disposed_;
+}
+
+HWND HwndHost::PublishedHandle() {
+    const std::lock_guard lock(publishing_);
+    return handle_;
 }
 
 LRESULT HwndHost::WndProc(HWND /*hwnd*/, int /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
@@ -146,29 +160,39 @@ void HwndHost::Dispose(bool disposing) {
 }
 
 void HwndHost::OnHostedWindowDestroying(HWND hwnd) {
-    if (hwnd == handle_) {
+    if (hwnd == PublishedHandle()) {
         RunDestroyWindowCore();
     }
 }
 
 void HwndHost::OnHostedWindowGone(HWND hwnd) {
+    const std::lock_guard lock(publishing_);
     if (hwnd == handle_) {
         handle_ = nullptr;
     }
 }
 
 void HwndHost::RunDestroyWindowCore() {
-    if (handle_ == nullptr || coreDestroyed_) {
-        return;
+    HWND hwnd = nullptr;
+    {
+        const std::lock_guard lock(publishing_);
+        if (handle_ == nullptr || coreDestroyed_) {
+            return;
+        }
+        // Set first: DestroyWindowCore's own DestroyWindow comes back here
+        // through WM_DESTROY.
+        coreDestroyed_ = true;
+        hwnd = handle_;
     }
-    // Set first: DestroyWindowCore's own DestroyWindow comes back here
-    // through WM_DESTROY.
-    coreDestroyed_ = true;
-    DestroyWindowCore(HandleRef(this, handle_));
+    DestroyWindowCore(HandleRef(this, hwnd));
 }
 
 void HwndHost::Unhook() {
-    HWND hwnd = std::exchange(handle_, nullptr);
+    HWND hwnd = nullptr;
+    {
+        const std::lock_guard lock(publishing_);
+        hwnd = std::exchange(handle_, nullptr);
+    }
     if (hwnd == nullptr) {
         return;
     }

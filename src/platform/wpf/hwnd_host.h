@@ -6,8 +6,11 @@
 // away or the control is disposed.
 //
 // Threads: everything here runs on the host's user-interface thread, the one
-// that sends the window its messages. No member is safe to call from another
-// thread.
+// that sends the window its messages, with one exception: Dispose may come
+// from a thread that BuildWindowCore set going (a timer's handler that
+// disposes the control), also while BuildWindow is still publishing the
+// window; it then waits until BuildWindow has. Otherwise no member is safe
+// to call from another thread.
 //
 // Lifetime: the base's destructor does not call virtual functions, so it
 // cannot run DestroyWindowCore. Call Dispose() before the object is
@@ -15,6 +18,8 @@
 // is only unhooked from this object and left to its parent.
 #pragma once
 #include "platform/seam_guard.h"
+
+#include <mutex>
 
 #include "platform/win32/win32.h"
 #include "platform/wpf/handle_ref.h"
@@ -35,11 +40,12 @@ class HwndHost {
     HWND BuildWindow(HWND parent);
 
     // The hosted window; null before it is built and once it is destroyed.
+    // The user-interface thread's view.
     HWND Handle() const { return handle_; }
 
     // Calls Dispose(true) the first time; later calls do nothing.
     void Dispose();
-    bool IsDisposed() const { return disposed_; }
+    bool IsDisposed();
 
   protected:
     HwndHost() = default;
@@ -73,7 +79,14 @@ class HwndHost {
     void OnHostedWindowGone(HWND hwnd);
     void RunDestroyWindowCore();
     void Unhook();
+    HWND PublishedHandle();
 
+    // Held by BuildWindow from before BuildWindowCore starts anything until
+    // the window is hooked and handle_ set; taken by the teardown to read
+    // them, so a teardown on a thread that BuildWindowCore started sees the
+    // window. Recursive: the teardown re-enters through WM_DESTROY.
+    std::recursive_mutex publishing_;
+    // Guarded by publishing_ where another thread may touch them.
     HWND handle_ = nullptr;
     bool buildAttempted_ = false;
     bool coreDestroyed_ = false;

@@ -5,15 +5,18 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "platform/afx/exception.h"
 #include "platform/win32/win32.h"
 #include "platform/wpf/delegate.h"
+#include "platform/wpf/entry_slots.h"
 #include "platform/wpf/exceptions.h"
 
 namespace wpf {
@@ -39,93 +42,103 @@ struct ArgumentMarshaler {
 template <typename Native>
 requires(std::is_same_v<Native, const char*> ||
          std::is_same_v<Native, char*>) struct ArgumentMarshaler<const wchar_t*, Native> {
-    explicit ArgumentMarshaler(Native text) : isNull_(text == nullptr) {
-        if (!isNull_) {
-            wide_ = WideFromAnsi(text);
+    // Texts of up to this many characters (the NUL included) are converted
+    // into the marshaler itself, on the caller's stack; longer ones go to
+    // the heap.
+    static constexpr int kStackChars = 256;
+
+    explicit ArgumentMarshaler(Native text) {
+        if (text == nullptr) {
+            return;
         }
+        if (MultiByteToWideChar(CP_ACP, 0, text, -1, stack_.data(), kStackChars) > 0) {
+            text_ = stack_.data();
+            return;
+        }
+        heap_ = WideFromAnsi(text);
+        text_ = heap_.c_str();
     }
-    const wchar_t* get() const { return isNull_ ? nullptr : wide_.c_str(); }
+    ArgumentMarshaler(const ArgumentMarshaler&) = delete;  // text_ may point into this object
+    ArgumentMarshaler& operator=(const ArgumentMarshaler&) = delete;
+    ~ArgumentMarshaler() = default;
+    const wchar_t* get() const { return text_; }
 
   private:
-    bool isNull_;
-    std::wstring wide_;
+    const wchar_t* text_ = nullptr;
+    std::array<wchar_t, kStackChars> stack_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::wstring heap_;
 };
 
-// A fixed pool of plain C functions for one native signature and one managed
-// signature. Each slot's function finds its delegate again through its index.
-// A slot is leased to one delegate (all its copies) and returns to the pool
-// when the delegate's last copy is destroyed.
-template <typename NativeFn, typename ManagedSignature>
-class EntryPointPool;
-
-template <typename NR, typename... NArgs, typename MR, typename... MArgs>
-class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
-    static_assert(sizeof...(NArgs) == sizeof...(MArgs),
-                  "the native signature and the delegate must take the same number of arguments");
-    static_assert(std::is_same_v<NR, MR>,
-                  "the native signature and the delegate must have the same result type");
-
+// What every entry-point pool of one native signature (NR, NArgs...) and one
+// delegate signature shares, whatever the native calling convention: the
+// slots, the leases and the call itself. NativeFn tells pools apart.
+template <typename NativeFn, typename Signature, typename NR, typename... NArgs>
+class EntryPointDispatch {
   public:
-    using NativeFn = NR (*)(NArgs...);
-    using Target = DelegateTarget<MR(MArgs...)>;
-    // Limit of live delegates of one signature pair with an entry point.
-    // Each player holds two status entry points, so this bounds a process at
-    // 512 players; every slot costs one small function and 24 bytes.
-    static constexpr std::size_t kSlots = 1024;
-
-    static NativeFn Acquire(const std::shared_ptr<const Target>& target) {
-        return kTable[AcquireIndex(target)];
-    }
+    using Target = DelegateTarget<Signature>;
+    using Callable = typename Target::Callable;
+    static constexpr std::size_t kSlots = EntrySlotTable::kSlots;
 
     // The number of slots leased right now (for tests).
-    static std::size_t LeasedCount() {
-        std::lock_guard lock(Mutex());
-        std::size_t count = 0;
-        for (const Slot& slot : Slots()) {
-            count += slot.leased ? 1 : 0;
-        }
-        return count;
-    }
+    static std::size_t LeasedCount() { return Table().LeasedCount(); }
 
-  private:
-    template <typename, typename>
-    friend class EntryPointPool;  // the __stdcall variant shares the slots
-
-    static std::size_t AcquireIndex(const std::shared_ptr<const Target>& target) {
+  protected:
+    // The slot leased to target (all copies of its delegate), leasing one
+    // the first time.
+    static std::size_t LeaseIndex(const std::shared_ptr<const Target>& target) {
         std::shared_ptr<void> lease = target->GetOrAttach(&Key(), [&target] {
-            return std::static_pointer_cast<void>(std::make_shared<Lease>(target));
+            return std::static_pointer_cast<void>(std::make_shared<Lease>(*target));
         });
         return static_cast<const Lease*>(lease.get())->index;
     }
 
-    struct Slot {
-        bool leased = false;
-        std::weak_ptr<const Target> target;
-    };
-
-    struct Lease {
-        explicit Lease(const std::shared_ptr<const Target>& target) {
-            std::lock_guard lock(Mutex());
-            auto& slots = Slots();
-            for (std::size_t i = 0; i < slots.size(); ++i) {
-                if (!slots[i].leased) {
-                    slots[i] = Slot{true, target};
-                    index = i;
-                    return;
-                }
-            }
-            throw InsufficientResourcesException(
-                "no free native entry point for this delegate signature (limit " +
-                std::to_string(kSlots) + " live delegates)");
+    // One call through slot index, from a foreign thread, concurrently with
+    // others: no lock is taken, and the callable stays alive until the call
+    // returns, even when the delegate's last copy goes meanwhile. A call
+    // through a slot whose delegate is gone does nothing (and returns a
+    // value-initialised result). A CException* thrown by the delegate
+    // passes to the native caller (the module's own code, which guards its
+    // calls to the host against it); any other exception cannot cross the
+    // native caller's frames and ends the process.
+    [[gnu::noinline]] static NR Dispatch(std::size_t index, NArgs... args) {
+        const EntryCall call(Table().Slot(index));
+        const auto* callable = static_cast<const Callable*>(call.Callable());
+        if (callable == nullptr) {
+            return NR();
         }
+        try {
+            return Invoke(*callable, args...);
+        } catch (CException*) {
+            throw;
+        } catch (...) {
+            std::terminate();
+        }
+    }
+
+  private:
+    // A slot leased to one delegate, attached to its target: released with
+    // the delegate's last copy.
+    struct Lease {
+        explicit Lease(const Target& target)
+            : index(Table().Lease(
+                  std::make_unique<EntryBinding>(EntryBinding{target.SharedCallable()}))) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        ~Lease() {
-            std::lock_guard lock(Mutex());
-            Slots()[index] = Slot{};
-        }
-        std::size_t index = 0;
+        ~Lease() { Table().Release(index); }
+        std::size_t index;
     };
+
+    template <typename MR, typename... MArgs>
+    static NR Invoke(const std::function<MR(MArgs...)>& callable, NArgs... args) {
+        static_assert(sizeof...(NArgs) == sizeof...(MArgs),
+                      "the native signature and the delegate must take the same number of "
+                      "arguments");
+        static_assert(std::is_same_v<NR, MR>,
+                      "the native signature and the delegate must have the same result type");
+        const std::tuple<ArgumentMarshaler<MArgs, NArgs>...> marshaled(args...);
+        return std::apply([&callable](const auto&... each) { return callable(each.get()...); },
+                          marshaled);
+    }
 
     static const char& Key() {
         static const char key = 0;
@@ -133,75 +146,68 @@ class EntryPointPool<NR (*)(NArgs...), MR(MArgs...)> {
     }
     // Never destroyed: a delegate kept in a static of the host may release
     // its lease during exit, after statics made later than it are gone.
-    static std::mutex& Mutex() {
-        static auto* mutex = new std::mutex;
-        return *mutex;
+    static EntrySlotTable& Table() {
+        static auto* const table = new EntrySlotTable();
+        return *table;
     }
-    static std::array<Slot, kSlots>& Slots() {
-        static auto* slots = new std::array<Slot, kSlots>;
-        return *slots;
-    }
-
-    // Called from foreign threads, concurrently. The delegate is kept alive
-    // for the length of the call; a call through a slot whose delegate is
-    // gone does nothing (and returns a value-initialised result). The
-    // delegate must not throw: an exception cannot cross the native caller's
-    // frames, so one escaping here ends the process.
-    template <std::size_t I>
-    static NR Entry(NArgs... args) noexcept {
-        std::shared_ptr<const Target> target;
-        {
-            std::lock_guard lock(Mutex());
-            target = Slots()[I].target.lock();
-        }
-        if (!target) {
-            return NR();
-        }
-        return Call(*target, std::index_sequence_for<NArgs...>{}, args...);
-    }
-
-    template <std::size_t... Is>
-    static NR Call(const Target& target, std::index_sequence<Is...>, NArgs... args) {
-        std::tuple<ArgumentMarshaler<MArgs, NArgs>...> marshaled(args...);
-        return target.Invoke(std::get<Is>(marshaled).get()...);
-    }
-
-    template <std::size_t... Is>
-    static constexpr std::array<NativeFn, kSlots> MakeTable(std::index_sequence<Is...>) {
-        return {&Entry<Is>...};
-    }
-    static constexpr std::array<NativeFn, kSlots> kTable =
-        MakeTable(std::make_index_sequence<kSlots>{});
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
-// The host's callbacks are __stdcall on 32-bit Windows, a pointer type of
-// its own there: the same slots, entered through __stdcall functions.
-template <typename NR, typename... NArgs, typename MR, typename... MArgs>
-class EntryPointPool<NR(__stdcall*)(NArgs...), MR(MArgs...)> {
-    using Plain = EntryPointPool<NR (*)(NArgs...), MR(MArgs...)>;
+// The pool of plain C functions for one native function type and one
+// delegate signature. Each slot's function finds its delegate again through
+// its index. A slot is leased to one delegate (all its copies) and returns
+// to the pool when the delegate's last copy is destroyed.
+template <typename NativeFn, typename ManagedSignature>
+class EntryPointPool;
+
+template <typename NR, typename... NArgs, typename Signature>
+class EntryPointPool<NR (*)(NArgs...), Signature>
+    : public EntryPointDispatch<NR (*)(NArgs...), Signature, NR, NArgs...> {
+    using Base = EntryPointDispatch<NR (*)(NArgs...), Signature, NR, NArgs...>;
 
   public:
-    using NativeFn = NR(__stdcall*)(NArgs...);
-    using Target = typename Plain::Target;
-    static constexpr std::size_t kSlots = Plain::kSlots;
-
-    static NativeFn Acquire(const std::shared_ptr<const Target>& target) {
-        return kTable[Plain::AcquireIndex(target)];
+    using NativeFn = NR (*)(NArgs...);
+    static NativeFn Acquire(const std::shared_ptr<const typename Base::Target>& target) {
+        return kTable[Base::LeaseIndex(target)];
     }
-    static std::size_t LeasedCount() { return Plain::LeasedCount(); }
 
   private:
     template <std::size_t I>
-    static NR __stdcall Entry(NArgs... args) noexcept {
-        return Plain::template Entry<I>(args...);
+    static NR Entry(NArgs... args) {
+        return Base::Dispatch(I, args...);
     }
     template <std::size_t... Is>
-    static constexpr std::array<NativeFn, kSlots> MakeTable(std::index_sequence<Is...>) {
+    static constexpr std::array<NativeFn, sizeof...(Is)> MakeTable(std::index_sequence<Is...>) {
         return {&Entry<Is>...};
     }
-    static constexpr std::array<NativeFn, kSlots> kTable =
-        MakeTable(std::make_index_sequence<kSlots>{});
+    static constexpr std::array<NativeFn, Base::kSlots> kTable =
+        MakeTable(std::make_index_sequence<Base::kSlots>{});
+};
+
+#if defined(_WIN32) && !defined(_WIN64)
+// The host's callbacks are __stdcall on 32-bit Windows, a function type of
+// its own there.
+template <typename NR, typename... NArgs, typename Signature>
+class EntryPointPool<NR(__stdcall*)(NArgs...), Signature>
+    : public EntryPointDispatch<NR(__stdcall*)(NArgs...), Signature, NR, NArgs...> {
+    using Base = EntryPointDispatch<NR(__stdcall*)(NArgs...), Signature, NR, NArgs...>;
+
+  public:
+    using NativeFn = NR(__stdcall*)(NArgs...);
+    static NativeFn Acquire(const std::shared_ptr<const typename Base::Target>& target) {
+        return kTable[Base::LeaseIndex(target)];
+    }
+
+  private:
+    template <std::size_t I>
+    static NR __stdcall Entry(NArgs... args) {
+        return Base::Dispatch(I, args...);
+    }
+    template <std::size_t... Is>
+    static constexpr std::array<NativeFn, sizeof...(Is)> MakeTable(std::index_sequence<Is...>) {
+        return {&Entry<Is>...};
+    }
+    static constexpr std::array<NativeFn, Base::kSlots> kTable =
+        MakeTable(std::make_index_sequence<Base::kSlots>{});
 };
 #endif
 
@@ -226,9 +232,11 @@ class Marshal {
     // may stand for a const wchar_t* parameter, which then receives the text
     // converted from CP_ACP, valid for the length of the call (null stays
     // null). The entry point stays valid while the delegate or any copy of it
-    // lives; the same delegate always gives the same entry point. At most
-    // EntryPointPool::kSlots (1024) delegates of one signature pair hold an
-    // entry point at a time; beyond that this throws
+    // lives; the same delegate always gives the same entry point. Calls take
+    // no lock, from any number of threads at once. A CException* thrown by
+    // the delegate reaches the native caller; any other exception ends the
+    // process. At most EntryPointPool::kSlots (16,384) delegates of one
+    // signature pair hold an entry point at a time; beyond that this throws
     // InsufficientResourcesException. A null delegate throws
     // ArgumentNullException.
     template <typename NativeFn, typename Signature>

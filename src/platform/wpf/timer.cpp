@@ -51,8 +51,21 @@ std::size_t TimerPool::ThreadCount() {
            detail::WorkerPool::Instance().WorkerCount();
 }
 
+std::size_t TimerPool::BaseWorkers() {
+    return detail::WorkerPool::BaseWorkers();
+}
+
 std::size_t TimerPool::MaxWorkers() {
     return detail::WorkerPool::MaxWorkers();
+}
+
+std::chrono::milliseconds TimerPool::WorkerIdleTimeout() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        detail::WorkerPool::Instance().IdleTimeout());
+}
+
+void TimerPool::SetWorkerIdleTimeout(std::chrono::milliseconds timeout) {
+    detail::WorkerPool::Instance().SetIdleTimeout(timeout);
 }
 
 }  // namespace wpf

@@ -2,11 +2,16 @@
 // runtime's server timer does.
 //
 // Threads: every timer of the process shares one timer-queue thread, which
-// only keeps the countdowns, and one small pool of workers (TimerPool), which
-// run the Elapsed handlers. A handler never runs on the thread that set the
+// only keeps the countdowns, and one pool of workers (TimerPool), which run
+// the Elapsed handlers. A handler never runs on the thread that set the
 // timer up; handlers of one timer may overlap when they take longer than the
-// interval. Handlers must return promptly and must not block on the host's
-// user-interface thread (that thread may be waiting in CloseAndWait).
+// interval. A timer keeps its beat: each countdown runs from the previous
+// one's due time. It never has more than one tick waiting for a worker: a
+// tick that falls due while the previous one has not started merges with it
+// (its handlers run once, with the later signal time). The pool grows when
+// handlers block (see TimerPool), but handlers should return promptly and
+// must not block on the host's user-interface thread (that thread may be
+// waiting in CloseAndWait).
 //
 // Inside a handler it is safe to call Stop, Start, SetInterval, Close and
 // SetAutoReset on its own timer, and to close or destroy other timers. An
@@ -90,16 +95,24 @@ class Timer {
     std::shared_ptr<detail::TimerState> state_;
 };
 
-// The shared worker pool behind every Timer (a stand-in query for tests and
-// diagnostics).
+// The shared worker pool behind every Timer (stand-in queries and a setting
+// for tests and diagnostics). It starts up to BaseWorkers() as ticks
+// arrive; when a tick has waited for a worker longer than 50 ms it adds
+// workers, up to MaxWorkers(), and the workers beyond the base leave after
+// WorkerIdleTimeout without work.
 class TimerPool {
   public:
     TimerPool() = delete;
-    // Threads started for timers so far: the timer-queue thread and the
-    // workers. Bounded whatever the number of timers.
+    // Threads started for timers and still running: the timer-queue thread
+    // and the workers. Bounded whatever the number of timers.
     static std::size_t ThreadCount();
-    // The most workers the pool starts.
+    // The workers a pool with quick handlers needs at most.
+    static std::size_t BaseWorkers();
+    // The most workers the pool runs.
     static std::size_t MaxWorkers();
+    // How long a worker beyond the base stays without work (10 s unless set).
+    static std::chrono::milliseconds WorkerIdleTimeout();
+    static void SetWorkerIdleTimeout(std::chrono::milliseconds timeout);
 };
 
 }  // namespace wpf

@@ -121,44 +121,59 @@ void TimerState::Restart() {
     }
 }
 
-void TimerState::OnDue(std::uint64_t generation) {
-    std::uint64_t raiseGeneration = 0;
+void TimerState::OnDue(std::uint64_t generation, Clock::time_point due) {
     {
         std::lock_guard lock(mutex_);
         if (closed_ || !enabled_ || generation != generation_) {
             return;
         }
         if (autoReset_) {
-            // The next countdown runs while this one's handlers do, so slow
-            // handlers of a repeating timer overlap instead of drifting.
-            TimerQueue::Instance().Schedule(self_.lock(), generation_,
-                                            Clock::now() + ToDuration(intervalMs_));
+            // The next countdown runs from this one's due time, so the beat
+            // holds however late the queue or the workers are; ticks that a
+            // stalled queue missed altogether are skipped, not caught up.
+            const Clock::duration interval = ToDuration(intervalMs_);
+            Clock::time_point next = due + interval;
+            const Clock::time_point now = Clock::now();
+            if (next <= now) {
+                next += ((now - next) / interval + 1) * interval;
+            }
+            TimerQueue::Instance().Schedule(self_.lock(), generation_, next);
         } else {
             enabled_ = false;
             ++generation_;
         }
-        raiseGeneration = generation_;
+        tickWaiting_ = true;
+        tickGeneration_ = generation_;
+        tickSignalTime_ = std::chrono::system_clock::now();
+        if (raisePosted_) {
+            return;  // merged with the tick that still waits
+        }
+        raisePosted_ = true;
     }
-    const auto signalTime = std::chrono::system_clock::now();
-    WorkerPool::Instance().Post([state = self_.lock(), raiseGeneration, signalTime] {
+    WorkerPool::Instance().Post([state = self_.lock()] {
         if (state) {
-            state->Raise(raiseGeneration, signalTime);
+            state->Raise();
         }
     });
 }
 
-void TimerState::Raise(std::uint64_t generation, std::chrono::system_clock::time_point signalTime) {
+void TimerState::Raise() {
     std::vector<ElapsedEventHandler> handlers;
     Timer* sender = nullptr;
+    std::chrono::system_clock::time_point signalTime;
     const auto self = std::this_thread::get_id();
     {
         std::lock_guard lock(mutex_);
+        raisePosted_ = false;
+        const bool current = tickWaiting_ && tickGeneration_ == generation_;
+        tickWaiting_ = false;
         // A countdown restarted or stopped after it fell due raises nothing.
-        if (closed_ || generation != generation_) {
+        if (closed_ || !current) {
             return;
         }
         handlers = handlers_;
         sender = owner_;
+        signalTime = tickSignalTime_;
         running_.push_back(self);
     }
     const ElapsedEventArgs args{signalTime};
@@ -219,26 +234,34 @@ bool TimerQueue::Started() {
 void TimerQueue::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (due_.empty()) {
-            changed_.wait(lock);
+        const Clock::time_point now = Clock::now();
+        if (!due_.empty() && due_.begin()->first <= now) {
+            const auto next = due_.begin();
+            const Clock::time_point due = next->first;
+            Entry entry = next->second;
+            byState_.erase(entry.key);
+            due_.erase(next);
+            // A timer's lock may not be taken under the queue's.
+            lock.unlock();
+            if (auto state = entry.state.lock()) {
+                state->OnDue(entry.generation, due);
+            }
+            lock.lock();
             continue;
         }
-        const auto next = due_.begin();
-        // A copy: the entry may be erased while this thread waits.
-        const Clock::time_point nextDue = next->first;
-        if (nextDue > Clock::now()) {
-            changed_.wait_until(lock, nextDue);
-            continue;
-        }
-        Entry entry = next->second;
-        byState_.erase(entry.key);
-        due_.erase(next);
-        // A timer's lock may not be taken under the queue's.
+        // Work is posted only from here, so the pool needs looking at only
+        // after the countdowns that ran out, and when it asks.
         lock.unlock();
-        if (auto state = entry.state.lock()) {
-            state->OnDue(entry.generation);
-        }
+        Clock::time_point wake = WorkerPool::Instance().Supervise(now);
         lock.lock();
+        if (!due_.empty()) {
+            wake = std::min(wake, due_.begin()->first);
+        }
+        if (wake == Clock::time_point::max()) {
+            changed_.wait(lock);
+        } else {
+            changed_.wait_until(lock, wake);
+        }
     }
 }
 
@@ -247,32 +270,84 @@ WorkerPool& WorkerPool::Instance() {
     return *pool;
 }
 
-std::size_t WorkerPool::MaxWorkers() {
+std::size_t WorkerPool::BaseWorkers() {
     const unsigned hardware = std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(hardware, 2, 4);
 }
 
+std::size_t WorkerPool::MaxWorkers() {
+    return 64;
+}
+
 void WorkerPool::Post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-    if (idle_ < tasks_.size() && workers_.size() < MaxWorkers()) {
-        workers_.emplace_back([this] { Run(); });
+    tasks_.push_back(Task{std::move(task), Clock::now()});
+    if (idle_ < tasks_.size() && workers_ < BaseWorkers()) {
+        StartWorker();
     }
     posted_.notify_one();
 }
 
+Clock::time_point WorkerPool::Supervise(Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) {
+        return Clock::time_point::max();
+    }
+    // The tasks that waited too long, beyond those an idle worker is about
+    // to take, each get a worker of their own.
+    std::size_t starving = 0;
+    for (const Task& task : tasks_) {
+        if (now - task.queued < kStarvation) {
+            break;
+        }
+        ++starving;
+    }
+    while (starving > idle_ && workers_ < MaxWorkers()) {
+        StartWorker();
+        --starving;
+    }
+    // Look again when the oldest task would be starving, but not in a spin
+    // while the pool is at its cap.
+    const Clock::time_point oldestStarves = tasks_.front().queued + kStarvation;
+    return std::max(oldestStarves, now + kStarvation / 10);
+}
+
+void WorkerPool::StartWorker() {
+    std::thread([this] { Run(); }).detach();
+    ++workers_;
+}
+
 std::size_t WorkerPool::WorkerCount() {
     std::lock_guard lock(mutex_);
-    return workers_.size();
+    return workers_;
+}
+
+Clock::duration WorkerPool::IdleTimeout() {
+    std::lock_guard lock(mutex_);
+    return idleTimeout_;
+}
+
+void WorkerPool::SetIdleTimeout(Clock::duration timeout) {
+    std::lock_guard lock(mutex_);
+    idleTimeout_ = timeout;
+    posted_.notify_all();
 }
 
 void WorkerPool::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
-        posted_.wait(lock, [this] { return !tasks_.empty(); });
+        const bool posted =
+            posted_.wait_for(lock, idleTimeout_, [this] { return !tasks_.empty(); });
         --idle_;
-        std::function<void()> task = std::move(tasks_.front());
+        if (!posted) {
+            if (workers_ > BaseWorkers()) {
+                --workers_;
+                return;
+            }
+            continue;
+        }
+        std::function<void()> task = std::move(tasks_.front().run);
         tasks_.pop_front();
         lock.unlock();
         task();

@@ -43,10 +43,11 @@ class TimerState {
     void Close(bool wait);
     void ForgetOwner();
 
-    // Timer-queue thread: the countdown of generation ran out.
-    void OnDue(std::uint64_t generation);
-    // Pool thread: raise Elapsed for a countdown of generation.
-    void Raise(std::uint64_t generation, std::chrono::system_clock::time_point signalTime);
+    // Timer-queue thread: the countdown of generation, due at due, ran out.
+    void OnDue(std::uint64_t generation, Clock::time_point due);
+    // Pool thread: raise Elapsed for the tick waiting, if it is still
+    // current.
+    void Raise();
 
   private:
     // Lock held: cancels the pending countdown and, when enabled, starts a
@@ -61,9 +62,16 @@ class TimerState {
     bool enabled_ = false;
     bool autoReset_ = true;
     bool closed_ = false;
-    // Counts countdowns: a due countdown or a queued raise of an older
+    // Counts countdowns: a due countdown or a waiting tick of an older
     // generation is stale and dropped.
     std::uint64_t generation_ = 0;
+    // The tick that fell due and has not started yet: at most one per
+    // timer, so a tick due while the previous one still waits for a worker
+    // merges with it (a poll wants the latest value, not a backlog).
+    bool tickWaiting_ = false;
+    std::uint64_t tickGeneration_ = 0;
+    std::chrono::system_clock::time_point tickSignalTime_;
+    bool raisePosted_ = false;  // a Raise is in the pool's queue
     std::vector<ElapsedEventHandler> handlers_;
     std::vector<std::thread::id> running_;  // threads inside this timer's handlers
 
@@ -98,23 +106,42 @@ class TimerQueue {
     std::optional<std::thread> thread_;
 };
 
-// A small pool of workers that run the raises, shared by every timer.
+// The workers that run the raises, shared by every timer. It starts up to
+// BaseWorkers() as work arrives, as many as a process with quick handlers
+// needs; when queued work has waited longer than kStarvation (handlers that
+// block), it adds workers, up to MaxWorkers(); workers beyond the base that
+// stay idle for IdleTimeout() leave again.
 class WorkerPool {
   public:
+    static constexpr std::chrono::milliseconds kStarvation{50};
+
     static WorkerPool& Instance();
+    static std::size_t BaseWorkers();
     static std::size_t MaxWorkers();
     void Post(std::function<void()> task);
+    // Timer-queue thread: adds workers for work that has waited too long.
+    // Returns when to look again (Clock::time_point::max(): nothing waits).
+    Clock::time_point Supervise(Clock::time_point now);
     std::size_t WorkerCount();
+    Clock::duration IdleTimeout();
+    void SetIdleTimeout(Clock::duration timeout);
 
   private:
+    struct Task {
+        std::function<void()> run;
+        Clock::time_point queued;
+    };
+
     WorkerPool() = default;
+    void StartWorker();  // mutex_ held
     void Run();
 
     std::mutex mutex_;  // guards every member below
     std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> workers_;
+    std::deque<Task> tasks_;
+    std::size_t workers_ = 0;  // running worker threads (detached; the pool is never destroyed)
     std::size_t idle_ = 0;
+    Clock::duration idleTimeout_ = std::chrono::seconds(10);
 };
 
 }  // namespace wpf::detail
