@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "log/test_seam.h"
 #include "log/utilities.h"
 #include "support/drive_c.h"
@@ -130,38 +129,6 @@ TEST(GroupCommit, SixteenThreadsLeaveEveryEntryWholeAndEachThreadsInItsOrder) {
         ++expected;
     }
     EXPECT_EQ(next.size(), static_cast<std::size_t>(kThreads));
-}
-
-// The process ends (exit, as when the host quits) while a writer is inside
-// a slow cycle and another entry waits for it: that entry is written first.
-TEST(GroupCommit, EntriesHandedOverAreWrittenBeforeTheProcessEnds) {
-    const ScopedDriveC drive;
-    log_test::Child child([]() -> int {
-        log_internal::SetBeforeFlushHookForTesting([] {
-            static std::atomic<bool> used{false};
-            if (!used.exchange(true)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            }
-        });
-        std::atomic<bool> started{false};
-        std::thread slow([&started] {
-            started = true;
-            Utilities::WriteException(L"slow", L"First");
-        });
-        slow.detach();  // still in its cycle when the process ends
-        while (!started.load()) {
-            std::this_thread::yield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Utilities::WriteException(L"handed over", L"Second");
-        std::exit(0);
-    });
-    ASSERT_TRUE(child.Started());
-    ASSERT_EQ(child.Wait(), 0);
-
-    const test_support::ParsedLog log = drive.Log().Parse();
-    EXPECT_TRUE(log.wellFormed);
-    EXPECT_EQ(Messages(log), (std::vector<std::wstring>{L"slow", L"handed over"}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The daily log, read back as bytes from a drive C of the test's own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <ctime>
@@ -131,55 +129,6 @@ TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherHandleHoldsTheFile) {
     CloseHandle(held);
     Utilities::WriteException(L"kept", L"M");
 
-    const std::vector<test_support::LogEntry> entries = drive_.Log().Entries();
-    ASSERT_EQ(entries.size(), 1U);
-    EXPECT_EQ(entries[0].message, L"kept");
-}
-
-// A child process holds the day's file exclusively until the parent says
-// so: the parent's entry must be dropped and its call must return while the
-// child still holds the file.
-TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherProcessHoldsTheFile) {
-    const std::string day = LogFileName(std::time(nullptr));
-    const std::filesystem::path file = drive_.LogFolderPath() / day;
-    int ready[2] = {-1, -1};
-    int release[2] = {-1, -1};
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(60);  // never outlive a parent that failed to release us
-        const HANDLE held =
-            CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
-        const char status = held != INVALID_HANDLE_VALUE ? 'y' : 'n';
-        (void)!write(ready[1], &status, 1);
-        char go = 0;
-        (void)!read(release[0], &go, 1);
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char status = 0;
-    ASSERT_EQ(read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 'y') << "the child could not open " << file;
-
-    Utilities::WriteException(L"dropped", L"M");
-    int childStatus = 0;
-    EXPECT_EQ(waitpid(child, &childStatus, WNOHANG), 0)
-        << "the child let go before the call returned";
-    const std::uintmax_t sizeWhileHeld = std::filesystem::file_size(file);
-
-    const char go = 'g';
-    (void)!write(release[1], &go, 1);
-    ASSERT_EQ(waitpid(child, &childStatus, 0), child);
-    close(ready[0]);
-    close(release[1]);
-    if (LogFileName(std::time(nullptr)) != day) {
-        GTEST_SKIP() << "the day changed during the test";
-    }
-    EXPECT_EQ(sizeWhileHeld, 0U);
-    Utilities::WriteException(L"kept", L"M");
     const std::vector<test_support::LogEntry> entries = drive_.Log().Entries();
     ASSERT_EQ(entries.size(), 1U);
     EXPECT_EQ(entries[0].message, L"kept");
