@@ -156,6 +156,18 @@ class EntryPointDispatch {
 // delegate signature. Each slot's function finds its delegate again through
 // its index. A slot is leased to one delegate (all its copies) and returns
 // to the pool when the delegate's last copy is destroyed.
+// On Windows the pools' entry points have internal linkage. PE/COFF puts
+// every instance of a function template with external linkage into a section
+// of its own (a COMDAT), and the mingw assembler's time grows with the square
+// of their number: a translation unit with a few pools of 16,384 entry points
+// took minutes to assemble, or failed with too many sections. Local instances
+// share one section. The slots stay shared (EntryPointDispatch keeps external
+// linkage), so a delegate has one slot in the whole module; only the address
+// of its entry point may differ between translation units.
+#if defined(_WIN32)
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): see above
+#endif
+
 template <typename NativeFn, typename ManagedSignature>
 class EntryPointPool;
 
@@ -209,6 +221,10 @@ class EntryPointPool<NR(__stdcall*)(NArgs...), Signature>
     static constexpr std::array<NativeFn, Base::kSlots> kTable =
         MakeTable(std::make_index_sequence<Base::kSlots>{});
 };
+#endif
+
+#if defined(_WIN32)
+}  // namespace
 #endif
 
 }  // namespace detail
