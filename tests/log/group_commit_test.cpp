@@ -90,7 +90,11 @@ TEST(GroupCommit, ACallerReturnsWhileAnotherThreadIsInASlowCycle) {
     other.join();
 
     EXPECT_TRUE(returnedDuringCycle) << "the second caller waited for the first one's flush";
+#if !defined(_WIN32)
+    // Only the stand-in lets a reader in while the writer holds the file
+    // (its exclusive open is an advisory lock); Windows keeps it out.
     EXPECT_EQ(duringCycle, std::vector<std::wstring>{L"slow"});
+#endif
     const test_support::ParsedLog log = drive.Log().Parse();
     EXPECT_TRUE(log.wellFormed);
     EXPECT_EQ(Messages(log), (std::vector<std::wstring>{L"slow", L"handed over"}));

@@ -116,7 +116,10 @@ TEST_F(WriteExceptionTest, CharactersAboveTheBasicPlaneBecomeSurrogatePairs) {
 TEST(WriteExceptionWithoutFolder, ReturnsAndCreatesNothing) {
     const ScopedDriveC drive(ScopedDriveC::LogFolder::Omit);
     Utilities::WriteException(L"lost", L"Method");
-    EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));
+    EXPECT_FALSE(std::filesystem::exists(drive.LogFolderPath()));
+#if !defined(_WIN32)
+    EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));  // a root of the test's own
+#endif
 }
 
 TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherHandleHoldsTheFile) {

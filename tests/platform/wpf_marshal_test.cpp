@@ -176,7 +176,8 @@ TEST(EntryPoint, TextsLongerThanTheStackBufferArriveWhole) {
         std::string narrow;
         std::wstring wide;
         for (std::size_t i = 0; i < length; ++i) {
-            narrow += i % 2 == 0 ? "\xc3\xa9" : "a";  // two bytes, one character, and one
+            // In UTF-8 two bytes make one character; in 1252 one byte does.
+            narrow += i % 2 == 0 ? test_support::InAnsiPage("\xc3\xa9", "\xe9") : "a";
             wide += i % 2 == 0 ? L'\u00e9' : L'a';
         }
         entry(0, narrow.c_str());

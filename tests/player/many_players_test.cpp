@@ -3,6 +3,7 @@
 // point or library object behind.
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "platform/wpf/wpf.h"
 #include "player_fixture.h"
@@ -17,6 +18,17 @@ using ErrorPool =
     wpf::detail::EntryPointPool<ErrorStatusCallback, void(LONG status, const wchar_t* fileName)>;
 using FramePool = wpf::detail::EntryPointPool<FrameRenderedCallback,
                                               void(LONG timeZone, const wchar_t* frameRendered)>;
+// Play and device status share one pool where their native types are one
+// type (int32_t is LONG on Linux); on Windows LONG is long and they are two.
+using DevicePool =
+    wpf::detail::EntryPointPool<DeviceStatusCallback, void(LONG channel, LONG status)>;
+std::size_t StatusLeases() {
+    if constexpr (std::is_same_v<PlayStatusCallback, DeviceStatusCallback>) {
+        return StatusPool::LeasedCount();
+    } else {
+        return StatusPool::LeasedCount() + DevicePool::LeasedCount();
+    }
+}
 
 // The process's threads, from the kernel's own count.
 int ProcessThreads() {
@@ -32,8 +44,7 @@ int ProcessThreads() {
 struct Snapshot {
     int threads = ProcessThreads();
     std::size_t timerThreads = wpf::TimerPool::ThreadCount();
-    std::size_t entryPoints =
-        StatusPool::LeasedCount() + ErrorPool::LeasedCount() + FramePool::LeasedCount();
+    std::size_t entryPoints = StatusLeases() + ErrorPool::LeasedCount() + FramePool::LeasedCount();
 };
 
 class ManyPlayersTest : public PlayerFixture {
@@ -98,7 +109,7 @@ TEST_F(ManyPlayersTest, FourThousandNinetySixAtOnceLeaveNothingBehind) {
         ASSERT_NE(handles_.back(), nullptr) << "player " << i;
     }
     EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), kPlayers);
-    EXPECT_GE(StatusPool::LeasedCount(), 2U * kPlayers);
+    EXPECT_GE(StatusLeases(), 2U * kPlayers);
     for (auto& player : players) {
         player->Dispose();
     }
