@@ -32,9 +32,9 @@ std::unique_ptr<HostWindow> HostWindow::Create(const wchar_t* title, int width, 
     if (!RegisterHostClass(error)) {
         return nullptr;
     }
-    HWND window =
-        CreateWindowExW(0, kClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height,
-                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Frameless, so that its client area, the player's room, is the size asked.
+    HWND window = CreateWindowExW(0, kClassName, title, WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         error = "CreateWindowExW failed, error " + std::to_string(GetLastError());
         return nullptr;

@@ -16,7 +16,7 @@ void CompareCount(const LogSummary& log, const char* method, int expected) {
 }  // namespace
 
 void CheckLog(const DemoContext& context) {
-    const auto file = TodaysLogFile(context.outDir / "drive-c");
+    const auto file = TodaysLogFile(context.driveRoot);
     // A run across midnight reads the new day's file from its start.
     const LogSummary log =
         ReadLog(file, file == context.logFileAtStart ? context.logBytesAtStart : 0);

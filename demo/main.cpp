@@ -25,11 +25,17 @@ using demo::DemoContext;
 bool PrepareFolders(DemoContext& context, std::string& error) {
     std::error_code failure;
     context.outDir = std::filesystem::absolute(context.options.outDir, failure);
+    std::filesystem::create_directories(context.outDir, failure);
+    if (failure) {
+        error = "cannot create " + context.outDir.string() + ": " + failure.message();
+        return false;
+    }
 #if defined(_WIN32)
-    const std::filesystem::path driveRoot = "C:\\";
+    context.driveRoot = "C:\\";
 #else
-    const auto driveRoot = context.outDir / "drive-c";
+    context.driveRoot = context.outDir / "drive-c";
 #endif
+    const std::filesystem::path& driveRoot = context.driveRoot;
     std::filesystem::create_directories(driveRoot / "Temp" / "Logs" / "Nuvalo", failure);
     if (failure) {
         error = "cannot create " + driveRoot.string() + ": " + failure.message();

@@ -13,7 +13,8 @@ namespace demo {
 
 struct DemoContext {
     Options options;
-    std::filesystem::path outDir;  // absolute
+    std::filesystem::path outDir;     // absolute
+    std::filesystem::path driveRoot;  // the folder that is drive C (the log lands below it)
     hostkit::SimDevice device;
     int alarmPort = 0;  // the port the alarm scenario listens on
     // Today's log file as the run began, and its size then: entries before

@@ -31,8 +31,8 @@ HostWindow::HostWindow(int width, int height) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kHostClass;
     RegisterClassW(&windowClass);  // already registered by an earlier test: fine
-    window_ = CreateWindowExW(0, kHostClass, L"e2e host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, kHostClass, L"e2e host", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                              height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     EXPECT_NE(window_, nullptr) << "CreateWindowExW failed, error " << GetLastError();
 }
 

@@ -55,9 +55,11 @@ class PlayerFixture : public ::testing::Test {
         parentClass.hInstance = GetModuleHandleW(nullptr);
         parentClass.lpszClassName = L"PlayerTestParent";
         RegisterClassW(&parentClass);  // once per process is enough
-        parent_ =
-            CreateWindowExW(0, L"PlayerTestParent", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                            640, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        // Hidden: under Wine (no window manager) the teardown of a shown
+        // top-level window waits two seconds for one. Tests that read pixels
+        // show it (ShowParent).
+        parent_ = CreateWindowExW(0, L"PlayerTestParent", L"", WS_POPUP, 0, 0, 640, 480, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(parent_, nullptr);
     }
 
@@ -83,6 +85,8 @@ class PlayerFixture : public ::testing::Test {
     // Builds the window under the parent; the control is placed as a host
     // would place it.
     HWND Build(TestPlayer& player) { return player.BuildWindow(parent_); }
+    // What is drawn can be read back only from a shown window on Windows.
+    void ShowParent() { ShowWindow(parent_, SW_SHOW); }
 
     // Disposes and destroys one control made by MakeLive/MakeArchive.
     void Drop(TestPlayer& player) {

@@ -136,6 +136,7 @@ TEST_F(PlayerWindowTest, AControlBuiltAfterAnotherWentStillGetsItsWindow) {
 }
 
 TEST_F(PlayerWindowTest, BackgroundIsErasedInClassColourExceptDuringAWheelBurstOnAnyControl) {
+    ShowParent();
     const HWND wheeled = Build(MakeLive());
     const HWND other = Build(MakeLive(4));
     ASSERT_NE(wheeled, nullptr);

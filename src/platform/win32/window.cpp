@@ -282,6 +282,29 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
     return TRUE;
 }
 
+BOOL ShowWindow(HWND window, int command) {
+    bool wasVisible = false;
+    {
+        WindowTable& table = WindowTable::Instance();
+        std::lock_guard lock(table.mutex);
+        Window* found = table.Find(window);
+        if (found == nullptr) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        wasVisible = (found->style & WS_VISIBLE) != 0;
+        if (command == SW_HIDE) {
+            found->style &= ~WS_VISIBLE;
+        } else {
+            found->style |= WS_VISIBLE;
+        }
+    }
+    if (!wasVisible && command != SW_HIDE) {
+        Repaint(window, true);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
 BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is repainted*/,
                     BOOL erase) {
     if (!IsWindow(window)) {

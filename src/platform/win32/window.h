@@ -108,6 +108,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 // Sends WM_DESTROY, destroys child windows first, then the window itself.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// SW_HIDE clears WS_VISIBLE, any other command sets it (a window that turns
+// visible is painted). Returns whether the window was visible before.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+BOOL ShowWindow(HWND window, int command);
 HWND GetParent(HWND window);
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -33,8 +33,8 @@ TEST_HOST_API void* TestHostCreateWindow(int32_t width, int32_t height) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kHostClass;
     RegisterClassW(&windowClass);  // registered by an earlier window: fine
-    return CreateWindowExW(0, kHostClass, L"managed test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                           0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, kHostClass, L"managed test host", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                           height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 // Destroys the window with whatever children are left in it.
