@@ -4,13 +4,14 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/mediacontrol.h"
 #include "hostkit/datagram_sender.h"
+#include "hostkit/wait_until.h"
 #include "report.h"
 #include "scenarios.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
@@ -83,7 +84,8 @@ void SendOwnAlarm(int port, const char* step) {
         Fail(step, error);
         return;
     }
-    const bool arrived = WaitUntil([&] { return AlarmCount() > before; }, std::chrono::seconds(5));
+    const bool arrived =
+        hostkit::WaitUntil([&] { return AlarmCount() > before; }, std::chrono::seconds(5));
     Alarm got;
     if (arrived) {
         std::lock_guard lock(Inbox().mutex);
@@ -107,7 +109,7 @@ void SendMalformed(int port) {
         return;
     }
     AlarmError got;
-    const bool arrived = WaitUntil(
+    const bool arrived = hostkit::WaitUntil(
         [&] {
             std::lock_guard lock(Inbox().mutex);
             if (Inbox().errors.size() > before) {
@@ -137,7 +139,7 @@ void WaitForOutsideAlarms(int port, int seconds) {
     Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1}' "
         "| socat -u - UDP-SENDTO:127.0.0.1:" +
         std::to_string(port));
-    Pause(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     Say(std::to_string(AlarmCount() - before) + " alarm(s) and " +
         std::to_string(ErrorCount() - errorsBefore) +
         " malformed datagram(s) arrived from outside");

@@ -78,6 +78,6 @@ LONG ExportClip::Cancel() {
     if (!_Vidrex) {
         return kNoObject;
     }
-    return _Vidrex->MP4Download(_Channel, kStop, Get(_StartTime), 0, Get(_EndTime), 0,
-                                      _VideoFormat, Get(_FileName));
+    return _Vidrex->MP4Download(_Channel, kStop, Get(_StartTime), 0, Get(_EndTime), 0, _VideoFormat,
+                                Get(_FileName));
 }

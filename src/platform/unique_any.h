@@ -32,19 +32,12 @@ class unique_any {
     explicit operator bool() const { return value_ != Invalid; }
 
     // Owners of pointers are used like pointers.
-    T operator->() const
-        requires std::is_pointer_v<T>
-    {
-        return value_;
-    }
-    std::add_lvalue_reference_t<std::remove_pointer_t<T>> operator*() const
-        requires std::is_pointer_v<T>
-    {
+    T operator->() const requires std::is_pointer_v<T> { return value_; }
+    std::add_lvalue_reference_t<std::remove_pointer_t<T>> operator*()
+        const requires std::is_pointer_v<T> {
         return *value_;
     }
-    friend bool operator==(const unique_any& owner, std::nullptr_t)
-        requires std::is_pointer_v<T>
-    {
+    friend bool operator==(const unique_any& owner, std::nullptr_t) requires std::is_pointer_v<T> {
         return owner.value_ == nullptr;
     }
 

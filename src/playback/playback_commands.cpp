@@ -67,8 +67,8 @@ void CPlaybackControlApp::PlayArchive(LONG lchannel, const char* targetTime) {
         return;
     }
     LONG out = 0;
-    if (_Vidrex->OpenArchive(lchannel, targetTime, out, kCallFlag, CallBackView(_PlaybackCB.get())) ==
-        0) {
+    if (_Vidrex->OpenArchive(lchannel, targetTime, out, kCallFlag,
+                             CallBackView(_PlaybackCB.get())) == 0) {
         _PlayState = kPlaying;
     } else {
         _Vidrex->Close();

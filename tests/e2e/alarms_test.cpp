@@ -86,7 +86,7 @@ TEST_F(AlarmsE2E, DatagramValuesAndSenderAddressReachTheCallback) {
     ASSERT_TRUE(SendUdp(port_,
                         R"({"timeDate":"2024-03-07 13:05:09","channel":2,"alarmType":7,)"
                         R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})"));
-    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; }));
 
     std::lock_guard lock(inbox_.mutex);
     const Alarm& alarm = inbox_.alarms.front();
@@ -116,14 +116,14 @@ TEST_F(AlarmsE2E, MalformedDatagramsReachTheErrorCallbackAndReceivingGoesOn) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].datagram);
         ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
-        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
+        ASSERT_TRUE(hostkit::WaitUntil([&] { return Errors() == i + 1; }));
         std::lock_guard lock(inbox_.mutex);
         EXPECT_EQ(inbox_.errors[i].first, cases[i].code);
         EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
             << inbox_.errors[i].second;
     }
     ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
-    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; })) << "the receiver stopped";
     EXPECT_EQ(Errors(), std::size(cases));
 }
 
@@ -150,14 +150,14 @@ TEST_F(AlarmsE2E, HostileDatagramsReachTheErrorCallbackAndTheHostGoesOn) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
-        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
+        ASSERT_TRUE(hostkit::WaitUntil([&] { return Errors() == i + 1; }));
         std::lock_guard lock(inbox_.mutex);
         EXPECT_EQ(inbox_.errors[i].first, cases[i].code) << inbox_.errors[i].second;
         EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
             << inbox_.errors[i].second;
     }
     ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
-    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; })) << "the receiver stopped";
 }
 
 // The sockets this process holds open.
@@ -211,7 +211,7 @@ TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "socat failed: " << status;
 
-    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; }));
     std::lock_guard lock(inbox_.mutex);
     const Alarm& alarm = inbox_.alarms.front();
     EXPECT_EQ(alarm.timeDate, "2024-03-07 14:00:00");

@@ -15,7 +15,7 @@
 
 #include "sdk/alarm_rcv.h"
 
-#include "support/wait.h"
+#include "hostkit/wait_until.h"
 
 namespace vidrexevt_test {
 
@@ -40,11 +40,7 @@ struct ReceivedError {
 // their condition holds.
 inline constexpr std::chrono::seconds kDeadline{10};
 
-// Polls `condition` until it holds or the deadline passes.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = kDeadline) {
-    return test_support::WaitUntil(condition, deadline);
-}
+using hostkit::WaitUntil;
 
 // Copies what it receives. The hooks run inside the call, on the receiving
 // thread; set them before the listener is handed to a receiver.

@@ -182,10 +182,9 @@ TEST(VidrexSdkEvents, DownloadEventsGoToTheExportListener) {
     RecordingListener exporter;
     device.vidrex->SetExportListener(&exporter);
     const std::string clip = (file.Dir().Path() / "clip.mp4").string();
-    EXPECT_NE(
-        device.vidrex->MP4Download(1, kDownloadStart, "2024-03-07 12:30:00", 0,
+    EXPECT_NE(device.vidrex->MP4Download(1, kDownloadStart, "2024-03-07 12:30:00", 0,
                                          "2024-03-07 12:31:00", 0, VIDEO_FORMAT{}, clip.c_str()),
-        kOk);
+              kOk);
     EXPECT_TRUE(exporter.WaitFor(Event::kDownloadStatus,
                                  [](const Event& e) { return e.first == kDownloadFailed; }));
     device.vidrex.reset();
