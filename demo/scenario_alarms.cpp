@@ -2,134 +2,79 @@
 // malformed datagram sent from the demo itself, optionally alarms sent from
 // outside (nc, socat) while the step waits.
 #include <chrono>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "api/mediacontrol.h"
+#include "hostkit/alarm_inbox.h"
 #include "hostkit/datagram_sender.h"
+#include "hostkit/wait_until.h"
 #include "report.h"
 #include "scenarios.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
 
-struct Alarm {
-    std::string timeDate;
-    std::string ipaddr;
-    int channel = 0;
-    int alarmType = 0;
-    std::string messageID;
-    std::string messageText;
-    std::string information;
-
-    bool operator==(const Alarm&) const = default;
-};
-
-struct AlarmError {
-    int code = 0;
-    std::string description;
-};
-
 // What the alarm callbacks received (plain functions reach only this).
-struct AlarmInbox {
-    std::mutex mutex;  // guards both lists
-    std::vector<Alarm> alarms;
-    std::vector<AlarmError> errors;
-};
-
-AlarmInbox& Inbox() {
-    static AlarmInbox inbox;
+hostkit::AlarmInbox& Inbox() {
+    static hostkit::AlarmInbox inbox;
     return inbox;
-}
-
-std::string Text(const char* text) {
-    return text != nullptr ? text : "(null)";
 }
 
 void MEDIACONTROL_CALLBACK OnAlarm(const char* timeDate, const char* ipaddr, int32_t channel,
                                    int32_t alarmType, const char* messageID,
                                    const char* messageText, const char* information) {
-    Alarm alarm{Text(timeDate),  Text(ipaddr),      channel,          alarmType,
-                Text(messageID), Text(messageText), Text(information)};
+    const hostkit::AlarmRecord alarm =
+        Inbox().Record(timeDate, ipaddr, channel, alarmType, messageID, messageText, information);
     Say("alarm: time " + alarm.timeDate + ", from " + alarm.ipaddr + ", channel " +
         std::to_string(channel) + ", type " + std::to_string(alarmType) + ", id " +
         alarm.messageID + ", text \"" + alarm.messageText + "\", information \"" +
         alarm.information + "\"");
-    std::lock_guard lock(Inbox().mutex);
-    Inbox().alarms.push_back(std::move(alarm));
 }
 
 void MEDIACONTROL_CALLBACK OnAlarmError(int32_t errorCode, const char* description) {
-    Say("alarm error " + std::to_string(errorCode) + ": " + Text(description));
-    std::lock_guard lock(Inbox().mutex);
-    Inbox().errors.push_back(AlarmError{errorCode, Text(description)});
-}
-
-std::size_t AlarmCount() {
-    std::lock_guard lock(Inbox().mutex);
-    return Inbox().alarms.size();
+    const hostkit::AlarmErrorRecord error = Inbox().RecordError(errorCode, description);
+    Say("alarm error " + std::to_string(errorCode) + ": " + error.description);
 }
 
 void SendOwnAlarm(int port, const char* step) {
-    const Alarm expected{"2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
+    const hostkit::AlarmRecord expected{
+        "2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
     const std::string datagram =
         R"({"timeDate":"2024-03-07 13:05:09","channel":2,"alarmType":1,)"
         R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})";
-    const std::size_t before = AlarmCount();
+    const std::size_t before = Inbox().AlarmCount();
     std::string error;
     if (!hostkit::SendDatagram(port, datagram, error)) {
         Fail(step, error);
         return;
     }
-    const bool arrived = WaitUntil([&] { return AlarmCount() > before; }, std::chrono::seconds(5));
-    Alarm got;
-    if (arrived) {
-        std::lock_guard lock(Inbox().mutex);
-        got = Inbox().alarms[before];
-    }
+    const bool arrived = Inbox().WaitForAlarms(before + 1, std::chrono::seconds(5));
+    const hostkit::AlarmRecord got = arrived ? Inbox().Alarms()[before] : hostkit::AlarmRecord{};
     Verdict(arrived && got == expected, step, "the callback got the values sent",
             arrived ? "the callback got other values" : "no alarm within 5 s");
 }
 
 void SendMalformed(int port) {
     const char* step = "alarms: malformed datagram";
-    std::size_t before = 0;
-    {
-        std::lock_guard lock(Inbox().mutex);
-        before = Inbox().errors.size();
-    }
+    const std::size_t before = Inbox().ErrorCount();
     std::string error;
     if (!hostkit::SendDatagram(port, R"({"timeDate":"2024-03-07 13:05:09","channel":"two"})",
                                error)) {
         Fail(step, error);
         return;
     }
-    AlarmError got;
-    const bool arrived = WaitUntil(
-        [&] {
-            std::lock_guard lock(Inbox().mutex);
-            if (Inbox().errors.size() > before) {
-                got = Inbox().errors[before];
-                return true;
-            }
-            return false;
-        },
-        std::chrono::seconds(5));
+    const bool arrived = Inbox().WaitForErrors(before + 1, std::chrono::seconds(5));
+    const hostkit::AlarmErrorRecord got =
+        arrived ? Inbox().Errors()[before] : hostkit::AlarmErrorRecord{};
     Verdict(arrived && got.code != 0 && !got.description.empty(), step,
             "the error callback got code " + std::to_string(got.code) + ": " + got.description,
             "no error callback within 5 s");
 }
 
-std::size_t ErrorCount() {
-    std::lock_guard lock(Inbox().mutex);
-    return Inbox().errors.size();
-}
-
 void WaitForOutsideAlarms(int port, int seconds) {
-    const std::size_t before = AlarmCount();
-    const std::size_t errorsBefore = ErrorCount();
+    const std::size_t before = Inbox().AlarmCount();
+    const std::size_t errorsBefore = Inbox().ErrorCount();
     Say("waiting " + std::to_string(seconds) + " s for alarms from outside; send one with:");
     Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1,"
         "\"messageText\":\"Door\"}' | nc -u -w1 127.0.0.1 " +
@@ -137,9 +82,9 @@ void WaitForOutsideAlarms(int port, int seconds) {
     Say("  printf '%s' '{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1}' "
         "| socat -u - UDP-SENDTO:127.0.0.1:" +
         std::to_string(port));
-    Pause(std::chrono::seconds(seconds));
-    Say(std::to_string(AlarmCount() - before) + " alarm(s) and " +
-        std::to_string(ErrorCount() - errorsBefore) +
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    Say(std::to_string(Inbox().AlarmCount() - before) + " alarm(s) and " +
+        std::to_string(Inbox().ErrorCount() - errorsBefore) +
         " malformed datagram(s) arrived from outside");
 }
 

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 #include "hostkit/time_text.h"
+#include "hostkit/wait_until.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
@@ -52,7 +53,7 @@ std::optional<Sample> LastSample(const PlayerProbe& probe) {
 std::optional<double> RateAfter(const PlayerProbe& probe, Clock::time_point since,
                                 std::chrono::seconds step) {
     std::vector<Sample> samples;
-    WaitUntil(
+    hostkit::WaitUntil(
         [&] {
             samples = SamplesAfter(probe, since);
             return samples.size() >= 4 && Clock::now() - since >= step;
@@ -100,8 +101,8 @@ void CheckSpeed(ShownPlayer& shown, const char* step, bool forward, LONG speed,
 void CheckPauseAndSteps(ShownPlayer& shown) {
     const std::optional<Sample> before = LastSample(shown.Probe());
     shown.Player().Play();  // the last status was 2, so this pauses
-    const bool paused =
-        WaitUntil([&] { return shown.Probe().LastPlayStatus() == 1; }, std::chrono::seconds(5));
+    const bool paused = hostkit::WaitUntil([&] { return shown.Probe().LastPlayStatus() == 1; },
+                                           std::chrono::seconds(5));
     if (!Verdict(paused && before.has_value(), "archive: Play toggles to pause", "play status 1",
                  "no play status 1 within 5 s")) {
         return;
@@ -121,7 +122,7 @@ void CheckPauseAndSteps(ShownPlayer& shown) {
     // A report read just before the pause may still arrive after it, showing
     // at most a second past the last one; it says nothing about the steps.
     std::vector<Sample> after;
-    WaitUntil(
+    hostkit::WaitUntil(
         [&] {
             after.clear();
             for (const Sample& sample : SamplesAfter(shown.Probe(), resumedAt)) {
@@ -155,7 +156,7 @@ void CheckSeek(ShownPlayer& shown, std::int64_t target) {
     const auto since = Clock::now();
     shown.Player().Seek(Widen(hostkit::FormatTimeText(target)).c_str());
     std::optional<Sample> landed;
-    WaitUntil(
+    hostkit::WaitUntil(
         [&] {
             for (const Sample& sample : SamplesAfter(shown.Probe(), since)) {
                 if (sample.video >= target - 60 && sample.video <= target + 600) {
@@ -200,13 +201,13 @@ void RunArchive(const DemoContext& context) {
         return;
     }
     std::optional<Sample> first;
-    WaitUntil(
+    hostkit::WaitUntil(
         [&] {
             first = LastSample(shown->Probe());
             return first.has_value();
         },
         std::chrono::seconds(5) + step);
-    Pause(step);
+    std::this_thread::sleep_for(step);
     if (!Verdict(first && first->video >= start && first->video <= start + 60,
                  "archive: playing from the start time",
                  first ? "first frame time " + hostkit::FormatTimeText(first->video) : "",

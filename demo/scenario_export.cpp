@@ -9,12 +9,12 @@
 #include "api/mediacontrol.h"
 #include "event_tally.h"
 #include "hostkit/time_text.h"
+#include "hostkit/wait_until.h"
 #include "media_probe.h"
 #include "progress_bar.h"
 #include "report.h"
 #include "scenarios.h"
 #include "vidrexsdk/vidrexsdk.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
@@ -94,7 +94,7 @@ std::size_t StartDownload(const std::string& start, const std::string& end,
 std::optional<int> WaitForStatus(std::size_t first, bool (*wanted)(int),
                                  std::chrono::seconds deadline) {
     std::optional<int> found;
-    WaitUntil(
+    hostkit::WaitUntil(
         [&] {
             std::lock_guard lock(Inbox().mutex);
             for (std::size_t i = first; i < Inbox().statuses.size(); ++i) {
@@ -186,7 +186,8 @@ void RunExport(const DemoContext& context) {
     MediaExportInitialize(&OnExportError, &OnExportDeviceStatus, &OnDownloadStatus);
     MediaExportSetupDevice(device.channel, device.type, device.address.c_str(), device.port,
                            device.userName.c_str(), device.password.c_str());
-    const bool open = WaitUntil([] { return MediaExportOpenSuccess(); }, std::chrono::seconds(10));
+    const bool open =
+        hostkit::WaitUntil([] { return MediaExportOpenSuccess(); }, std::chrono::seconds(10));
     if (Verdict(open, "export: device open", "MediaExportOpenSuccess() = 1",
                 "MediaExportOpenSuccess() stayed 0 for 10 s")) {
         ExportRange(context, *recordingStart + 60);

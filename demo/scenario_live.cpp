@@ -1,13 +1,14 @@
 // A live player placed in a host window: its callbacks as they arrive, the
 // video drawn into its window, a wheel zoom and a PNG of what it shows.
 #include <chrono>
+#include <thread>
 
+#include "hostkit/wait_until.h"
 #include "picture_files.h"
 #include "platform/win32/win32.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
@@ -28,7 +29,7 @@ void CheckWheelZoom(ShownPlayer& shown) {
     // 20 notches take the zoom from 1x to 3x.
     TurnWheel(window, 20);
     int zoomed = before;
-    const bool zoomedIn = WaitUntil(
+    const bool zoomedIn = hostkit::WaitUntil(
         [&] {
             zoomed = MiddleRowColourChanges(window);
             return zoomed >= 0 && zoomed < before;
@@ -38,7 +39,7 @@ void CheckWheelZoom(ShownPlayer& shown) {
         " -> " + std::to_string(zoomed));
     TurnWheel(window, -20);
     int restored = zoomed;
-    const bool zoomedOut = WaitUntil(
+    const bool zoomedOut = hostkit::WaitUntil(
         [&] {
             restored = MiddleRowColourChanges(window);
             return restored == before;
@@ -87,16 +88,16 @@ void RunLive(const DemoContext& context) {
         return;
     }
     const auto step = std::chrono::seconds(context.options.stepSeconds);
-    const bool framed =
-        WaitUntil([&] { return shown->Probe().FrameCount() > 0; }, std::chrono::seconds(5) + step);
-    Pause(step);
+    const bool framed = hostkit::WaitUntil([&] { return shown->Probe().FrameCount() > 0; },
+                                           std::chrono::seconds(5) + step);
+    std::this_thread::sleep_for(step);
     Verdict(
         framed, "live: frame-time callbacks",
         std::to_string(shown->Probe().FrameCount()) + " so far, last " +
             shown->Probe().LastFrameTime(),
         "no frame-time callback within " + std::to_string(5 + context.options.stepSeconds) + " s");
     int colours = 0;
-    const bool drawn = WaitUntil(
+    const bool drawn = hostkit::WaitUntil(
         [&] {
             colours = SampledWindowColours(shown->Window());
             return colours > 1;

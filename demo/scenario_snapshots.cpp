@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hostkit/wait_until.h"
 #include "picture_files.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"
-#include "waiting.h"
 
 namespace demo {
 namespace {
@@ -28,9 +28,9 @@ void TakeSnapshot(ShownPlayer& shown, const std::filesystem::path& path, bool jp
     // The library writes the file itself; give it time to appear whole.
     PictureInfo info;
     std::string error = "no file was written";
-    const bool decoded =
-        WaitUntil([&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
-                  std::chrono::seconds(5));
+    const bool decoded = hostkit::WaitUntil(
+        [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
+        std::chrono::seconds(5));
     if (!decoded) {
         Fail(step, path.string() + ": " + error);
         return;

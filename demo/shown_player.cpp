@@ -1,10 +1,10 @@
 #include "shown_player.h"
+#include "hostkit/wait_until.h"
 
 #include <chrono>
 
 #include "event_tally.h"
 #include "report.h"
-#include "waiting.h"
 
 namespace demo {
 
@@ -36,7 +36,8 @@ ShownPlayer::~ShownPlayer() {
 }
 
 bool ShownPlayer::WaitPlaying() {
-    return WaitUntil([this] { return probe_.LastPlayStatus() == 2; }, std::chrono::seconds(10));
+    return hostkit::WaitUntil([this] { return probe_.LastPlayStatus() == 2; },
+                              std::chrono::seconds(10));
 }
 
 bool ShownPlayer::Close() {

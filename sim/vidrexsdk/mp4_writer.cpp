@@ -189,7 +189,7 @@ bool Mp4Writer::Finish(std::string& problem) {
         problem = Describe("the MP4 index cannot be written", error);
         return false;
     }
-    if (avio_closep(&state_->output.get()->pb) < 0) {
+    if (avio_closep(&state_->output->pb) < 0) {
         problem = "the MP4 file cannot be closed";
         return false;
     }
@@ -197,7 +197,7 @@ bool Mp4Writer::Finish(std::string& problem) {
 }
 
 const char* Mp4Writer::EncoderName() const {
-    return state_->encoder.get()->codec->name;
+    return state_->encoder->codec->name;
 }
 
 }  // namespace vidrexsdk

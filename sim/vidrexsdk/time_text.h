@@ -14,9 +14,10 @@ using Millis = std::int64_t;
 
 inline constexpr Millis kMillisPerSecond = 1000;
 
-// Parses exactly the form above (19 characters, zero-padded fields, a real
-// calendar date, hours 0..23, minutes and seconds 0..59). Null or anything
-// else gives nothing.
+// The texts are hostkit's (hostkit/time_text.h, the one parser of them), on
+// the library's scale of milliseconds. Parses exactly the form above (19
+// characters, zero-padded fields, a real calendar date, hours 0..23, minutes
+// and seconds 0..59). Null or anything else gives nothing.
 std::optional<Millis> ParseTimeText(const char* text);
 
 // The time text of the second that holds `time` (milliseconds are dropped,

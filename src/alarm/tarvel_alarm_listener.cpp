@@ -7,21 +7,14 @@ TarvelAlarmListener::TarvelAlarmListener(LONG portNo, AlarmCallback alarmCb,
     if (!_AlarmRcv) {
         return;
     }
-    _AlarmRcv.get()->InitListener(_RcvListener.get());
-    _AlarmRcv.get()->SetPortNo(portNo);
-}
-
-TarvelAlarmListener::~TarvelAlarmListener() {
-    // Listener first, receiver after it: the receiver stopped calling the
-    // listener when it was detached.
-    _RcvListener.reset();
-    _AlarmRcv.reset();
+    _AlarmRcv->InitListener(_RcvListener.get());
+    _AlarmRcv->SetPortNo(portNo);
 }
 
 LONG TarvelAlarmListener::Attach() {
-    return _AlarmRcv.get()->SetListener(_RcvListener.get());
+    return _AlarmRcv->SetListener(_RcvListener.get());
 }
 
 LONG TarvelAlarmListener::Detach() {
-    return _AlarmRcv.get()->SetListener(nullptr);
+    return _AlarmRcv->SetListener(nullptr);
 }

@@ -18,7 +18,7 @@ class TarvelAlarmListener {
     TarvelAlarmListener(LONG portNo, AlarmCallback alarmCb, AlarmErrorCallback errorCb);
     // Destroys the listener, then deletes the receiver. Attach must have been
     // undone by Detach before: the listener goes first.
-    ~TarvelAlarmListener();
+    ~TarvelAlarmListener() = default;
 
     TarvelAlarmListener(const TarvelAlarmListener&) = delete;
     TarvelAlarmListener& operator=(const TarvelAlarmListener&) = delete;
@@ -32,6 +32,9 @@ class TarvelAlarmListener {
     LONG Detach();
 
   private:
+    // Members are destroyed in reverse order: the listener goes first, the
+    // receiver after it (the receiver stopped calling the listener when it
+    // was detached).
     unique_alarm_rcv _AlarmRcv;
     std::unique_ptr<AlarmRcvListener> _RcvListener;
 };

@@ -13,33 +13,25 @@ constexpr LONG kStop = 0;
 
 ExportClip::ExportClip(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
                        MP4DownloadStatusCallback mp4DownloadStatus)
-    : _Vidrex(GetVidrex()),
-      _PlaybackCB(std::make_unique<CPlaybackCB>(errorStatus, deviceStatus, mp4DownloadStatus)) {
+    : _PlaybackCB(std::make_unique<CPlaybackCB>(errorStatus, deviceStatus, mp4DownloadStatus)),
+      _Vidrex(GetVidrex()) {
     if (!_Vidrex) {
         return;
     }
-    try {
-        RunListenerRegistration(*_Vidrex.get(), _PlaybackCB.get(), ListenerRole::Export);
-    } catch (...) {
-        // Unwinding would free the sink before the video object that may
-        // already be calling it: delete the video object first.
-        _Vidrex.reset();
-        throw;
-    }
+    // Should the library throw here, unwinding deletes the video object
+    // before the sink it may already be calling (declaration order).
+    RunListenerRegistration(*_Vidrex, _PlaybackCB.get(), ListenerRole::Export);
 }
 
 ExportClip::~ExportClip() {
     if (_Vidrex) {
         // The sink is named again, not replaced by null: the library expects
         // the same sequence on the way out as on the way in.
-        RunListenerRegistration(*_Vidrex.get(), _PlaybackCB.get(), ListenerRole::Export);
-        _Vidrex.get()->Close();
-        _Vidrex.reset();
+        RunListenerRegistration(*_Vidrex, _PlaybackCB.get(), ListenerRole::Export);
+        _Vidrex->Close();
     }
-    _PlaybackCB.reset();
-    _StartTime.reset();
-    _EndTime.reset();
-    _FileName.reset();
+    // The members then go in reverse declaration order: the texts, the video
+    // object, and the sink last.
 }
 
 void ExportClip::SetDevice(LONG lChanel, LONG deviceType, const char* deviceIP, LONG cameraPort,
@@ -48,7 +40,7 @@ void ExportClip::SetDevice(LONG lChanel, LONG deviceType, const char* deviceIP, 
     if (!_Vidrex) {
         return;
     }
-    Vidrex& vidrex = *_Vidrex.get();
+    Vidrex& vidrex = *_Vidrex;
     vidrex.SetIPAddress(deviceIP);
     vidrex.SetDeviceType(deviceType);
     vidrex.SetPort(cameraPort);
@@ -61,10 +53,10 @@ bool ExportClip::IsOpenSuccess() {
     if (!_Vidrex) {
         return false;
     }
-    if (_Vidrex.get()->GetOpenStatus() != kNotOpen) {
+    if (_Vidrex->GetOpenStatus() != kNotOpen) {
         return true;
     }
-    return _Vidrex.get()->GetConnectStatus() > -1;
+    return _Vidrex->GetConnectStatus() > -1;
 }
 
 LONG ExportClip::Export(const char* startTime, const char* endTime, VIDEO_FORMAT videoFormat,
@@ -78,14 +70,14 @@ LONG ExportClip::Export(const char* startTime, const char* endTime, VIDEO_FORMAT
     _EndTime = Copy(endTime);
     _FileName = Copy(fileName);
     _VideoFormat = videoFormat;
-    return _Vidrex.get()->MP4Download(_Channel, kStart, startTime, isDst, endTime, isDst,
-                                      videoFormat, fileName);
+    return _Vidrex->MP4Download(_Channel, kStart, startTime, isDst, endTime, isDst, videoFormat,
+                                fileName);
 }
 
 LONG ExportClip::Cancel() {
     if (!_Vidrex) {
         return kNoObject;
     }
-    return _Vidrex.get()->MP4Download(_Channel, kStop, Get(_StartTime), 0, Get(_EndTime), 0,
-                                      _VideoFormat, Get(_FileName));
+    return _Vidrex->MP4Download(_Channel, kStop, Get(_StartTime), 0, Get(_EndTime), 0, _VideoFormat,
+                                Get(_FileName));
 }

@@ -53,10 +53,11 @@ class ExportClip {
     static const char* Get(const OwnedText& text) { return text ? text->c_str() : nullptr; }
     static OwnedText Copy(const char* text) { return text ? OwnedText(text) : std::nullopt; }
 
-    // The destructor releases these explicitly, video object first, because
-    // the video object calls the sink until it is deleted.
-    unique_vidrex _Vidrex;
+    // The sink is declared before the video object that calls it, so the
+    // language destroys the video object first, on every path out of the
+    // constructor as well as in the destructor.
     std::unique_ptr<CPlaybackCB> _PlaybackCB;
+    unique_vidrex _Vidrex;
     LONG _Channel = 0;
     OwnedText _StartTime;
     OwnedText _EndTime;

@@ -39,7 +39,7 @@ void GuardCException(const wchar_t* method, Body&& body) {
         const exception_guard_detail::unique_exception exception(thrown);
         wchar_t text[exception_guard_detail::kMessageChars] = {};
         if (exception) {
-            exception.get()->GetErrorMessage(text, exception_guard_detail::kMessageChars);
+            exception->GetErrorMessage(text, exception_guard_detail::kMessageChars);
         }
         CString message;
         message.Format(L"Exception occur: %s", text);

@@ -6,6 +6,8 @@
 #pragma once
 #include "platform/seam_guard.h"
 
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "platform/win32/win32.h"
@@ -28,6 +30,16 @@ class unique_any {
 
     T get() const { return value_; }
     explicit operator bool() const { return value_ != Invalid; }
+
+    // Owners of pointers are used like pointers.
+    T operator->() const requires std::is_pointer_v<T> { return value_; }
+    std::add_lvalue_reference_t<std::remove_pointer_t<T>> operator*()
+        const requires std::is_pointer_v<T> {
+        return *value_;
+    }
+    friend bool operator==(const unique_any& owner, std::nullptr_t) requires std::is_pointer_v<T> {
+        return owner.value_ == nullptr;
+    }
 
     // Gives up ownership without releasing.
     T release() { return std::exchange(value_, Invalid); }

@@ -43,11 +43,11 @@ void SendPlayControl(Vidrex& vidrex, CPlaybackCB* sink, LONG command, LONG param
 }  // namespace
 
 void CPlaybackControlApp::LivePlay(LONG lChannel) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return;
     }
     LONG out = 0;
-    if (_Vidrex->OpenLive(lChannel, out, kCallFlag, CallBackView(_PlaybackCB)) == 0) {
+    if (_Vidrex->OpenLive(lChannel, out, kCallFlag, CallBackView(_PlaybackCB.get())) == 0) {
         _PlayState = kPlaying;
     } else {
         _Vidrex->Close();
@@ -55,7 +55,7 @@ void CPlaybackControlApp::LivePlay(LONG lChannel) {
 }
 
 void CPlaybackControlApp::PlayArchive(LONG lchannel, const char* targetTime) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return;
     }
     // Kept in every case: the next Seek uses it.
@@ -63,12 +63,12 @@ void CPlaybackControlApp::PlayArchive(LONG lchannel, const char* targetTime) {
     if (_PlayState != kNoStream) {
         // An open stream resumes; the new channel and time reach the library
         // only through the next Seek.
-        SendPlayControl(*_Vidrex, _PlaybackCB, kPlayForwardCommand, 1);
+        SendPlayControl(*_Vidrex, _PlaybackCB.get(), kPlayForwardCommand, 1);
         return;
     }
     LONG out = 0;
-    if (_Vidrex->OpenArchive(lchannel, targetTime, out, kCallFlag, CallBackView(_PlaybackCB)) ==
-        0) {
+    if (_Vidrex->OpenArchive(lchannel, targetTime, out, kCallFlag,
+                             CallBackView(_PlaybackCB.get())) == 0) {
         _PlayState = kPlaying;
     } else {
         _Vidrex->Close();
@@ -77,55 +77,55 @@ void CPlaybackControlApp::PlayArchive(LONG lchannel, const char* targetTime) {
 }
 
 void CPlaybackControlApp::Play() {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return;
     }
     // Toggles on what the library last reported, not on the session's state.
     const LONG command = GetPlayStatus() == kPlaying ? kPauseCommand : kPlayForwardCommand;
-    SendPlayControl(*_Vidrex, _PlaybackCB, command, 1);
+    SendPlayControl(*_Vidrex, _PlaybackCB.get(), command, 1);
 }
 
 void CPlaybackControlApp::Stop() {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         _PlayState = kNoStream;
         return;
     }
-    SendPlayControl(*_Vidrex, _PlaybackCB, kStopCommand, 1);
+    SendPlayControl(*_Vidrex, _PlaybackCB.get(), kStopCommand, 1);
     _PlayState = kNoStream;
     _Vidrex->Close();
     _Vidrex->Op82();
 }
 
 void CPlaybackControlApp::FF(LONG lspeed) {
-    if (_Vidrex != nullptr && _PlayState == kPlaying) {
-        SendPlayControl(*_Vidrex, _PlaybackCB, kPlayForwardCommand, lspeed);
+    if (_Vidrex && _PlayState == kPlaying) {
+        SendPlayControl(*_Vidrex, _PlaybackCB.get(), kPlayForwardCommand, lspeed);
     }
 }
 
 void CPlaybackControlApp::Rewind(LONG lspeed) {
-    if (_Vidrex != nullptr && _PlayState == kPlaying) {
-        SendPlayControl(*_Vidrex, _PlaybackCB, kRewindCommand, lspeed);
+    if (_Vidrex && _PlayState == kPlaying) {
+        SendPlayControl(*_Vidrex, _PlaybackCB.get(), kRewindCommand, lspeed);
     }
 }
 
 void CPlaybackControlApp::NextFrame() {
-    if (_Vidrex != nullptr && _PlayState == kPlaying) {
-        SendPlayControl(*_Vidrex, _PlaybackCB, kNextFrameCommand, 1);
+    if (_Vidrex && _PlayState == kPlaying) {
+        SendPlayControl(*_Vidrex, _PlaybackCB.get(), kNextFrameCommand, 1);
     }
 }
 
 void CPlaybackControlApp::PrevFrame() {
-    if (_Vidrex != nullptr && _PlayState == kPlaying) {
-        SendPlayControl(*_Vidrex, _PlaybackCB, kPrevFrameCommand, 1);
+    if (_Vidrex && _PlayState == kPlaying) {
+        SendPlayControl(*_Vidrex, _PlaybackCB.get(), kPrevFrameCommand, 1);
     }
 }
 
 void CPlaybackControlApp::Seek(const char* targetTime) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return;
     }
     LONG out = 0;
-    _Vidrex->OpenArchive(_Channel, targetTime, out, kCallFlag, CallBackView(_PlaybackCB));
+    _Vidrex->OpenArchive(_Channel, targetTime, out, kCallFlag, CallBackView(_PlaybackCB.get()));
 }
 
 LONG CPlaybackControlApp::GetPlayStatus() {
@@ -140,7 +140,7 @@ void CPlaybackControlApp::SetFrameRendered(FrameRenderedCallback currFrame) {
 }
 
 std::uint32_t CPlaybackControlApp::OnPlaybackHandler() {
-    Vidrex* const vidrex = _Vidrex;
+    Vidrex* const vidrex = _Vidrex.get();
     if (vidrex == nullptr || vidrex->GetPlayState() != kPlaying) {
         return 1;
     }
@@ -161,7 +161,7 @@ std::uint32_t CPlaybackControlApp::OnPlaybackHandler() {
 }
 
 void CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
-    if (_Vidrex == nullptr || _PlayState != kPlaying) {
+    if (!_Vidrex || _PlayState != kPlaying) {
         return;
     }
     char path[kSnapShotPathSize];
@@ -177,11 +177,11 @@ void CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
         Utilities::WriteException(message, kSnapShotMethod);
         return;
     }
-    if (_Picture == nullptr) {
+    if (!_Picture) {
         Utilities::WriteException(L"Snapshot refused: no picture object", kSnapShotMethod);
         return;
     }
-    const LONG result = _Vidrex->CapturePicture(_Picture);
+    const LONG result = _Vidrex->CapturePicture(_Picture.get());
     if (result != 0) {
         CString message;
         message.Format(L"Snapshot fail, ret = %ld", result);
@@ -199,7 +199,7 @@ void CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
 // library object there is no result to give: -1, the library's "none".
 
 LONG CPlaybackControlApp::SetAudioStream(bool status) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return kNoStatus;
     }
     _Vidrex->SetAudioSendVolumeLevel(100);
@@ -208,21 +208,21 @@ LONG CPlaybackControlApp::SetAudioStream(bool status) {
 }
 
 LONG CPlaybackControlApp::SetAudioSendVolume(bool mute, LONG value) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return kNoStatus;
     }
     return mute ? _Vidrex->SetAudioSendMute(value) : _Vidrex->SetAudioSendVolumeLevel(value);
 }
 
 LONG CPlaybackControlApp::SetAudioRcvVolume(bool mute, LONG value) {
-    if (_Vidrex == nullptr) {
+    if (!_Vidrex) {
         return kNoStatus;
     }
     return mute ? _Vidrex->SetAudioRcvMute(value) : _Vidrex->SetAudioRcvVolumeLevel(value);
 }
 
 void CPlaybackControlApp::SetDigitalZoomScale(LONG scale) {
-    if (_Vidrex != nullptr) {
+    if (_Vidrex) {
         _Vidrex->SetDigitalZoom(scale);
     }
 }

@@ -2,7 +2,6 @@
 // connection query and the display size. The commands are in
 // playback_commands.cpp.
 #include <cstring>
-#include <utility>
 
 #include "log/utilities.h"
 #include "platform/afx/afx.h"
@@ -34,19 +33,6 @@ void CopyConnectionText(char (&buffer)[N], const char* text, const wchar_t* fiel
     Utilities::WriteException(message, kConstructorMethod);
 }
 
-// The order is the point: once the library object is gone it can no longer
-// deliver events, and only then is the sink deleted. Each pointer is null
-// afterwards.
-void ReleaseInOrder(VidrexPicture*& picture, Vidrex*& vidrex, CPlaybackCB*& sink) {
-    if (picture != nullptr) {
-        DeleteVidrexPicture(std::exchange(picture, nullptr));
-    }
-    if (vidrex != nullptr) {
-        DeleteVidrex(std::exchange(vidrex, nullptr));
-    }
-    delete std::exchange(sink, nullptr);
-}
-
 }  // namespace
 
 CPlaybackControlApp::CPlaybackControlApp(LONG deviceType, const char* cameraIP, LONG cameraPort,
@@ -56,9 +42,9 @@ CPlaybackControlApp::CPlaybackControlApp(LONG deviceType, const char* cameraIP, 
     CopyConnectionText(_UserName, userName, L"User name");
     CopyConnectionText(_PassWord, passWord, L"Password");
 
-    _Vidrex = GetVidrex();
-    _Picture = GetVidrexPicture();
-    if (_Vidrex == nullptr) {
+    _Vidrex.reset(GetVidrex());
+    _Picture.reset(GetVidrexPicture());
+    if (!_Vidrex) {
         return;
     }
     // The library keeps these pointers: they point into the session's own
@@ -74,9 +60,12 @@ CPlaybackControlApp::CPlaybackControlApp(LONG deviceType, const char* cameraIP, 
 // Releases what OnClose has not (a session destroyed without OnClose), in
 // OnClose's order. Only the Delete functions are called here: a session
 // that was never closed still leaks nothing, and the library is not driven
-// from a destructor.
+// from a destructor. The video object points into _PassWord, so it goes
+// before the password is wiped; the sink then goes with the members, after
+// the library objects (it is declared before them).
 CPlaybackControlApp::~CPlaybackControlApp() {
-    ReleaseInOrder(_Picture, _Vidrex, _PlaybackCB);
+    _Picture.reset();
+    _Vidrex.reset();
     WipeText(_PassWord);
 }
 
@@ -88,10 +77,10 @@ int CPlaybackControlApp::OnInitialize(HWND hwnd, PlayStatusCallback playStatus,
                                       DeviceStatusCallback deviceStatus,
                                       ErrorStatusCallback errorStatus) {
     _PlayState = 0;
-    // Owned by the session until OnClose; the raw pointer is the field's
-    // documented form, and OnClose releases it after the library object.
-    _PlaybackCB = new CPlaybackCB(playStatus, deviceStatus, errorStatus);
-    if (_Vidrex == nullptr) {
+    // Owned by the session until OnClose, which releases it after the
+    // library objects.
+    _PlaybackCB = std::make_unique<CPlaybackCB>(playStatus, deviceStatus, errorStatus);
+    if (!_Vidrex) {
         return 1;
     }
     Vidrex& vidrex = *_Vidrex;
@@ -125,25 +114,30 @@ int CPlaybackControlApp::OnInitialize(HWND hwnd, PlayStatusCallback playStatus,
     vidrex.Op192(640);
     vidrex.Op194(640);
 
-    RunListenerRegistration(vidrex, _PlaybackCB, ListenerRole::Playback);
+    RunListenerRegistration(vidrex, _PlaybackCB.get(), ListenerRole::Playback);
     return 1;
 }
 
 void CPlaybackControlApp::OnClose() {
     Utilities::WriteException(L"Dispose starting...", kCloseMethod);
     Stop();
-    if (_Vidrex != nullptr) {
+    if (_Vidrex) {
         _Vidrex->SetDisplayWindow(nullptr);
-        RunListenerRegistration(*_Vidrex, _PlaybackCB, ListenerRole::Playback);
+        RunListenerRegistration(*_Vidrex, _PlaybackCB.get(), ListenerRole::Playback);
     }
-    ReleaseInOrder(_Picture, _Vidrex, _PlaybackCB);
+    // The order is the point, and the same as the members' destruction:
+    // once the library objects are gone they can no longer deliver events,
+    // and only then is the sink deleted.
+    _Picture.reset();
+    _Vidrex.reset();
+    _PlaybackCB.reset();
     // The library that held a pointer to it is gone: so is the password.
     WipeText(_PassWord);
     Utilities::WriteException(L"Dispose finished!", kCloseMethod);
 }
 
 bool CPlaybackControlApp::IsNVRConnected() {
-    return _Vidrex != nullptr && _Vidrex->GetConnectStatus() > -1;
+    return _Vidrex && _Vidrex->GetConnectStatus() > -1;
 }
 
 void CPlaybackControlApp::SetDisplaySize(HWND hwnd, LONG width, LONG height) {
@@ -153,7 +147,7 @@ void CPlaybackControlApp::SetDisplaySize(HWND hwnd, LONG width, LONG height) {
         _DisplayHeight = height;
         return;
     }
-    if (_Vidrex != nullptr) {
+    if (_Vidrex) {
         _Vidrex->SetDisplayWindow(hwnd);
         _Vidrex->SetDisplayWidth(width);
         _Vidrex->SetDisplayHeight(height);

@@ -13,9 +13,12 @@
 // OnPlaybackHandler runs while OnClose does.
 #pragma once
 
+#include <memory>
+
 #include "platform/win32/win32.h"
 #include "playback/host_callbacks.h"
 #include "playback/playback_cb.h"
+#include "sdk/owners.h"
 #include "sdk/vidrex.h"
 
 class CPlaybackControlApp {
@@ -59,12 +62,13 @@ class CPlaybackControlApp {
 
     static constexpr std::size_t kTextBufferSize = 30;
 
-    // Fields in the session's documented order. The three owned pointers are
-    // released in OnClose, in the order it shows (the library objects before
-    // the sink that they call).
-    Vidrex* _Vidrex = nullptr;
-    VidrexPicture* _Picture = nullptr;
-    CPlaybackCB* _PlaybackCB = nullptr;
+    // The sink is declared before the library objects that call it, so the
+    // language's reverse order of destruction releases the picture, then the
+    // video object and only then the sink. OnClose releases them earlier, in
+    // the same order.
+    std::unique_ptr<CPlaybackCB> _PlaybackCB;
+    unique_vidrex _Vidrex;
+    unique_vidrex_picture _Picture;
     LONG _DisplayWidth = 1920;
     LONG _DisplayHeight = 1080;
     LONG _DeviceType = 0;

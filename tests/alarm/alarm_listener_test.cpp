@@ -1,5 +1,7 @@
 // Starting and stopping the alarm listener through the flat functions: what
 // the receiver is told, what is handed back, and what reaches the host.
+#include <ostream>
+
 #include "alarm/alarm_fixture.h"
 #include "fakes/expect_calls.h"
 
@@ -32,22 +34,30 @@ TEST_F(AlarmTest, StopWithNothingRunningReturnsMinusOneAndCallsNothing) {
     EXPECT_CALLS(afterStop, Recorder::Get().AllLines());
 }
 
-TEST_F(AlarmTest, ResultsAreTheReceiversOwnAndARefusedStartIsStillReleasedByStop) {
-    struct Case {
-        LONG attach;
-        LONG detach;
-    };
-    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{-1, -3}, Case{-12, 4}}) {
-        SCOPED_TRACE(::testing::Message() << "attach " << c.attach << ", detach " << c.detach);
-        Recorder::Get().Reset();
-        Recorder::Get().QueueResults("SetListener", {c.attach, c.detach});
-        EXPECT_EQ(AlarmListenerStart(5000, OnHostAlarm, OnHostAlarmError), c.attach);
-        EXPECT_EQ(Recorder::Get().Live(Kind::AlarmRcv), 1);
-        EXPECT_EQ(AlarmListenerStop(), c.detach);
-        EXPECT_EQ(Recorder::Get().Live(Kind::AlarmRcv), 0);
-        EXPECT_EQ(Lines().back(), "DeleteAlarmRcv()");
-    }
+struct ListenerResults {
+    LONG attach;
+    LONG detach;
+};
+
+void PrintTo(const ListenerResults& c, std::ostream* out) {
+    *out << "attach " << c.attach << ", detach " << c.detach;
 }
+
+class AlarmResultsTest : public AlarmTest, public ::testing::WithParamInterface<ListenerResults> {};
+
+TEST_P(AlarmResultsTest, ResultsAreTheReceiversOwnAndARefusedStartIsStillReleasedByStop) {
+    const ListenerResults& c = GetParam();
+    Recorder::Get().QueueResults("SetListener", {c.attach, c.detach});
+    EXPECT_EQ(AlarmListenerStart(5000, OnHostAlarm, OnHostAlarmError), c.attach);
+    EXPECT_EQ(Recorder::Get().Live(Kind::AlarmRcv), 1);
+    EXPECT_EQ(AlarmListenerStop(), c.detach);
+    EXPECT_EQ(Recorder::Get().Live(Kind::AlarmRcv), 0);
+    EXPECT_EQ(Lines().back(), "DeleteAlarmRcv()");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, AlarmResultsTest,
+                         ::testing::Values(ListenerResults{0, 0}, ListenerResults{1, 0},
+                                           ListenerResults{-1, -3}, ListenerResults{-12, 4}));
 
 TEST_F(AlarmTest, AlarmAndErrorReachTheHostWithTheReceiversOwnPointers) {
     AlarmListenerStart(5000, OnHostAlarm, OnHostAlarmError);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "alarm/alarm_fixture.h"
+#include "hostkit/wait_until.h"
 
 namespace alarm_test {
 namespace {
@@ -22,17 +23,7 @@ void MEDIACONTROL_CALLBACK CountAlarm(const char*, const char*, int32_t, int32_t
     }
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using hostkit::WaitUntil;
 
 TEST_F(AlarmTest, StopWhileReceiverThreadsDeliverNeverReachesADestroyedListener) {
     constexpr int kThreads = 4;
@@ -58,10 +49,10 @@ TEST_F(AlarmTest, StopWhileReceiverThreadsDeliverNeverReachesADestroyedListener)
         });
     }
     // Stop in the middle of the traffic, and keep it flowing afterwards.
-    const bool trafficStarted = WaitFor([&] { return hostAlarms.load() >= 50; });
+    const bool trafficStarted = WaitUntil([&] { return hostAlarms.load() >= 50; });
     const int32_t stopResult = AlarmListenerStop();
     stopReturned = true;
-    const bool trafficAfterStop = WaitFor([&] { return refusedAfterStop.load() >= 50; });
+    const bool trafficAfterStop = WaitUntil([&] { return refusedAfterStop.load() >= 50; });
     finish = true;
     for (std::thread& receiver : receivers) {
         receiver.join();

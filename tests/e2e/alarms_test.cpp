@@ -10,12 +10,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/mediacontrol.h"
+#include "hostkit/alarm_inbox.h"
 #include "sim_environment.h"
 // The error codes the simulated receiver documents.
 #include "vidrexevt/vidrexevt.h"
@@ -25,34 +25,15 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-struct Alarm {
-    std::string timeDate, ipaddr;
-    int channel, alarmType;
-    std::string messageID, messageText, information;
-    std::thread::id thread;
-};
-
-struct Inbox {
-    std::mutex mutex;
-    std::vector<Alarm> alarms;
-    std::vector<std::pair<int, std::string>> errors;
-};
-Inbox* inbox = nullptr;
-
-std::string Text(const char* text) {
-    return text != nullptr ? text : "(null)";
-}
+hostkit::AlarmInbox* inbox = nullptr;
 
 void MEDIACONTROL_CALLBACK OnAlarm(const char* timeDate, const char* ipaddr, int32_t channel,
                                    int32_t alarmType, const char* messageID,
                                    const char* messageText, const char* information) {
-    std::lock_guard lock(inbox->mutex);
-    inbox->alarms.push_back({Text(timeDate), Text(ipaddr), channel, alarmType, Text(messageID),
-                             Text(messageText), Text(information), std::this_thread::get_id()});
+    inbox->Record(timeDate, ipaddr, channel, alarmType, messageID, messageText, information);
 }
 void MEDIACONTROL_CALLBACK OnAlarmError(int32_t code, const char* description) {
-    std::lock_guard lock(inbox->mutex);
-    inbox->errors.emplace_back(code, Text(description));
+    inbox->RecordError(code, description);
 }
 
 class AlarmsE2E : public ::testing::Test {
@@ -68,17 +49,11 @@ class AlarmsE2E : public ::testing::Test {
         inbox = nullptr;
     }
 
-    std::size_t Alarms() {
-        std::lock_guard lock(inbox_.mutex);
-        return inbox_.alarms.size();
-    }
-    std::size_t Errors() {
-        std::lock_guard lock(inbox_.mutex);
-        return inbox_.errors.size();
-    }
+    std::size_t Alarms() const { return inbox_.AlarmCount(); }
+    std::size_t Errors() const { return inbox_.ErrorCount(); }
 
     SimEnvironment environment_;
-    Inbox inbox_;
+    hostkit::AlarmInbox inbox_;
     int port_ = 0;
 };
 
@@ -86,10 +61,9 @@ TEST_F(AlarmsE2E, DatagramValuesAndSenderAddressReachTheCallback) {
     ASSERT_TRUE(SendUdp(port_,
                         R"({"timeDate":"2024-03-07 13:05:09","channel":2,"alarmType":7,)"
                         R"("messageID":"M-17","messageText":"Motion","information":"zone 3"})"));
-    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; }));
 
-    std::lock_guard lock(inbox_.mutex);
-    const Alarm& alarm = inbox_.alarms.front();
+    const hostkit::AlarmRecord alarm = inbox_.Alarms().front();
     EXPECT_EQ(alarm.timeDate, "2024-03-07 13:05:09");
     EXPECT_EQ(alarm.ipaddr, "127.0.0.1");
     EXPECT_EQ(alarm.channel, 2);
@@ -97,8 +71,8 @@ TEST_F(AlarmsE2E, DatagramValuesAndSenderAddressReachTheCallback) {
     EXPECT_EQ(alarm.messageID, "M-17");
     EXPECT_EQ(alarm.messageText, "Motion");
     EXPECT_EQ(alarm.information, "zone 3");
-    EXPECT_NE(alarm.thread, std::this_thread::get_id());
-    EXPECT_TRUE(inbox_.errors.empty());
+    EXPECT_NE(inbox_.AlarmThreads().front(), std::this_thread::get_id());
+    EXPECT_EQ(Errors(), 0U);
 }
 
 TEST_F(AlarmsE2E, MalformedDatagramsReachTheErrorCallbackAndReceivingGoesOn) {
@@ -116,14 +90,14 @@ TEST_F(AlarmsE2E, MalformedDatagramsReachTheErrorCallbackAndReceivingGoesOn) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].datagram);
         ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
-        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
-        std::lock_guard lock(inbox_.mutex);
-        EXPECT_EQ(inbox_.errors[i].first, cases[i].code);
-        EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
-            << inbox_.errors[i].second;
+        ASSERT_TRUE(hostkit::WaitUntil([&] { return Errors() == i + 1; }));
+        const hostkit::AlarmErrorRecord error = inbox_.Errors()[i];
+        EXPECT_EQ(error.code, cases[i].code);
+        EXPECT_NE(error.description.find(cases[i].inDescription), std::string::npos)
+            << error.description;
     }
     ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
-    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; })) << "the receiver stopped";
     EXPECT_EQ(Errors(), std::size(cases));
 }
 
@@ -150,14 +124,14 @@ TEST_F(AlarmsE2E, HostileDatagramsReachTheErrorCallbackAndTheHostGoesOn) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(SendUdp(port_, cases[i].datagram));
-        ASSERT_TRUE(WaitFor([&] { return Errors() == i + 1; }));
-        std::lock_guard lock(inbox_.mutex);
-        EXPECT_EQ(inbox_.errors[i].first, cases[i].code) << inbox_.errors[i].second;
-        EXPECT_NE(inbox_.errors[i].second.find(cases[i].inDescription), std::string::npos)
-            << inbox_.errors[i].second;
+        ASSERT_TRUE(hostkit::WaitUntil([&] { return Errors() == i + 1; }));
+        const hostkit::AlarmErrorRecord error = inbox_.Errors()[i];
+        EXPECT_EQ(error.code, cases[i].code) << error.description;
+        EXPECT_NE(error.description.find(cases[i].inDescription), std::string::npos)
+            << error.description;
     }
     ASSERT_TRUE(SendUdp(port_, R"({"timeDate":"t","channel":1,"alarmType":1})"));
-    EXPECT_TRUE(WaitFor([&] { return Alarms() == 1; })) << "the receiver stopped";
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; })) << "the receiver stopped";
 }
 
 // The sockets this process holds open.
@@ -176,15 +150,15 @@ int OpenSockets() {
 TEST(AlarmsPortE2E, PortOutOfRangeReturnsTheReceiversRefusalAndReceivesNothing) {
     for (const int port : {65536, -1, INT_MAX, INT_MIN}) {
         SCOPED_TRACE(port);
-        Inbox box;
+        hostkit::AlarmInbox box;
         inbox = &box;
         const int socketsBefore = OpenSockets();
         EXPECT_EQ(AlarmListenerStart(port, &OnAlarm, &OnAlarmError), vidrexevt::kPortOutOfRange);
         EXPECT_EQ(OpenSockets(), socketsBefore) << "a socket was opened for a refused port";
         EXPECT_EQ(AlarmListenerStop(), vidrexevt::kOk);
         inbox = nullptr;
-        EXPECT_TRUE(box.alarms.empty());
-        EXPECT_TRUE(box.errors.empty());
+        EXPECT_EQ(box.AlarmCount(), 0U);
+        EXPECT_EQ(box.ErrorCount(), 0U);
     }
 }
 
@@ -211,9 +185,8 @@ TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "socat failed: " << status;
 
-    ASSERT_TRUE(WaitFor([&] { return Alarms() == 1; }));
-    std::lock_guard lock(inbox_.mutex);
-    const Alarm& alarm = inbox_.alarms.front();
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return Alarms() == 1; }));
+    const hostkit::AlarmRecord alarm = inbox_.Alarms().front();
     EXPECT_EQ(alarm.timeDate, "2024-03-07 14:00:00");
     EXPECT_EQ(alarm.ipaddr, "127.0.0.1");
     EXPECT_EQ(alarm.channel, 4);

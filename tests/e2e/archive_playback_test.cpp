@@ -25,7 +25,8 @@ class ArchivePlaybackE2E : public ::testing::Test {
             WideText(TimeText(start_)).c_str(), false, false);
         events_.Attach(*player_);
         ASSERT_NE(player_->BuildWindow(host_.Handle()), nullptr);
-        ASSERT_TRUE(WaitFor([&] { return events_.LastPlayStatus() == vidrexsdk::kPlaying; }));
+        ASSERT_TRUE(
+            hostkit::WaitUntil([&] { return events_.LastPlayStatus() == vidrexsdk::kPlaying; }));
     }
     void TearDown() override {
         if (player_) {
@@ -38,7 +39,7 @@ class ArchivePlaybackE2E : public ::testing::Test {
     long long WaitForFrameTime(std::size_t skip, const std::function<bool(long long)>& wanted,
                                std::chrono::seconds deadline = std::chrono::seconds(20)) {
         long long found = -1;
-        WaitFor(
+        hostkit::WaitUntil(
             [&] {
                 const auto times = events_.FrameTimes();
                 for (std::size_t i = skip; i < times.size(); ++i) {
@@ -90,7 +91,7 @@ TEST_F(ArchivePlaybackE2E, PausedFrameStepsMoveThePositionByWholeFrames) {
     const long long before = WaitForFrameTime(0, [](long long) { return true; });
     ASSERT_GE(before, 0);
     player_->Play();  // last reported status is playing: this pauses
-    ASSERT_TRUE(WaitFor([&] { return events_.LastPlayStatus() == vidrexsdk::kPaused; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return events_.LastPlayStatus() == vidrexsdk::kPaused; }));
     const auto paused = events_.FrameTimes();
     // A minute of frames forward: far more than the video could play by
     // itself while the test waits.

@@ -66,7 +66,7 @@ class ExportE2E : public ::testing::Test {
         return inbox_.downloadStatuses;
     }
     bool WaitForFinal() {
-        return WaitFor(
+        return hostkit::WaitUntil(
             [&] {
                 const auto statuses = Statuses();
                 return !statuses.empty() && IsFinal(statuses.back());
@@ -80,7 +80,7 @@ class ExportE2E : public ::testing::Test {
 
 TEST_F(ExportE2E, ShortRangeDownloadsIntoAnMp4WithRisingProgress) {
     SetUpDevice(environment_.Device().password);
-    ASSERT_TRUE(WaitFor([] { return MediaExportOpenSuccess(); }));
+    ASSERT_TRUE(hostkit::WaitUntil([] { return MediaExportOpenSuccess(); }));
     const auto file = environment_.File("clip.mp4");
     const long long from = SecondsOf(environment_.Device().recordingStart) + 60;
 
@@ -111,13 +111,13 @@ TEST_F(ExportE2E, ShortRangeDownloadsIntoAnMp4WithRisingProgress) {
 
 TEST_F(ExportE2E, CancelStopsARunningDownloadWithTheCancelledStatus) {
     SetUpDevice(environment_.Device().password);
-    ASSERT_TRUE(WaitFor([] { return MediaExportOpenSuccess(); }));
+    ASSERT_TRUE(hostkit::WaitUntil([] { return MediaExportOpenSuccess(); }));
     const auto file = environment_.File("long.mp4");
     const SimDevice& device = environment_.Device();
 
     MediaExport(device.recordingStart.c_str(), device.recordingEnd.c_str(), 0, 0,
                 file.string().c_str());
-    ASSERT_TRUE(WaitFor([&] { return !Statuses().empty(); })) << "no progress";
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return !Statuses().empty(); })) << "no progress";
     MediaExportCancel();
 
     ASSERT_TRUE(WaitForFinal());
@@ -128,7 +128,7 @@ TEST_F(ExportE2E, CancelStopsARunningDownloadWithTheCancelledStatus) {
 
 TEST_F(ExportE2E, RefusedLoginNeverOpensAndTheErrorCallbackSaysWhy) {
     SetUpDevice(environment_.Device().password + "x");
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(hostkit::WaitUntil([&] {
         std::lock_guard lock(inbox_.mutex);
         return !inbox_.errors.empty();
     })) << "no error callback";

@@ -40,14 +40,15 @@ TEST(LivePlaybackE2E, PlaysIntoItsWindowAndReportsFromOtherThreads) {
     ASSERT_TRUE(MoveWindow(window, 0, 0, kWidth, kHeight, TRUE));
     player->SetDisplaySize(kWidth, kHeight);
 
-    ASSERT_TRUE(WaitFor([&] { return events.LastPlayStatus() == vidrexsdk::kPlaying; }))
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return events.LastPlayStatus() == vidrexsdk::kPlaying; }))
         << "play statuses: " << ::testing::PrintToString(events.PlayStatuses());
     EXPECT_EQ(player->GetPlayStatus(), vidrexsdk::kPlaying);
-    ASSERT_TRUE(WaitFor([&] { return !events.FrameTimes().empty(); })) << "no frame-time callback";
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return !events.FrameTimes().empty(); }))
+        << "no frame-time callback";
     EXPECT_GE(SecondsOf(events.FrameTimes().front()), 0)
         << "frame time " << events.FrameTimes().front();
     // A picture, not the class brush's flat background.
-    EXPECT_TRUE(WaitFor([&] { return DistinctColours(window) > 8; }))
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return DistinctColours(window) > 8; }))
         << DistinctColours(window) << " colour(s) in the window";
 
     const auto threads = events.CallbackThreads();
@@ -74,7 +75,8 @@ TEST(LivePlaybackE2E, UnknownChannelReachesTheErrorCallbackAndNeverPlays) {
     events.Attach(*player);
     ASSERT_NE(player->BuildWindow(host.Handle()), nullptr);
 
-    ASSERT_TRUE(WaitFor([&] { return !events.Errors().empty(); })) << "no error callback";
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return !events.Errors().empty(); }))
+        << "no error callback";
     const auto error = events.Errors().front();
     EXPECT_EQ(error.code, vidrexsdk::kUnknownChannel);
     EXPECT_NE(error.description.find("channel 9"), std::string::npos) << error.description;

@@ -110,10 +110,10 @@ TEST_F(PlayerFlatApiE2E, PlaysLiveAndReportsThroughPlainCallbacksWithUtf16Texts)
     EXPECT_EQ(GetParent(static_cast<HWND>(window)), host_.Handle());
 
     FlatEvents& events = FlatEvents::Current();
-    ASSERT_TRUE(WaitFor([&] { return events.LastPlayStatus() == vidrexsdk::kPlaying; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return events.LastPlayStatus() == vidrexsdk::kPlaying; }));
     EXPECT_EQ(MediaPlayerGetPlayStatus(player), vidrexsdk::kPlaying);
     EXPECT_EQ(MediaPlayerIsNVRConnected(player), 1);
-    ASSERT_TRUE(WaitFor([&] { return events.FrameCount() > 0; }));
+    ASSERT_TRUE(hostkit::WaitUntil([&] { return events.FrameCount() > 0; }));
     {
         std::lock_guard lock(events.mutex);
         const std::u16string& frame = events.frameTimes.front();
@@ -175,8 +175,8 @@ TEST_F(PlayerFlatApiE2E, SnapshotPathKeepsCharactersBeyondAscii) {
     const MediaPlayerWindow window = MediaPlayerBuildWindow(player, host_.Handle());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(MoveWindow(static_cast<HWND>(window), 0, 0, 320, 180, TRUE));
-    ASSERT_TRUE(
-        WaitFor([] { return FlatEvents::Current().LastPlayStatus() == vidrexsdk::kPlaying; }));
+    ASSERT_TRUE(hostkit::WaitUntil(
+        [] { return FlatEvents::Current().LastPlayStatus() == vidrexsdk::kPlaying; }));
 
     // The path reaches the library in the ANSI code page. With UTF-8 that
     // keeps everything ("café-😀.jpg": a two-byte letter and a surrogate
@@ -192,7 +192,7 @@ TEST_F(PlayerFlatApiE2E, SnapshotPathKeepsCharactersBeyondAscii) {
 #endif
     const std::u16string path = Utf16(environment_.File("").string()) + name;
     EXPECT_EQ(MediaPlayerSnapShot(player, 1, path.c_str()), MEDIAPLAYER_OK);
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(expected); }))
+    EXPECT_TRUE(hostkit::WaitUntil([&] { return std::filesystem::exists(expected); }))
         << "no snapshot at " << expected;
     EXPECT_EQ(MediaPlayerRelease(player), MEDIAPLAYER_OK);
 }
@@ -233,7 +233,8 @@ TEST_F(PlayerFlatApiE2E, ReleaseFromInsideTheFrameTimeCallback) {
         std::lock_guard lock(FlatEvents::Current().mutex);
         FlatEvents::Current().insideFrame = [&] { result = MediaPlayerRelease(player); };
     }
-    ASSERT_TRUE(WaitFor([&] { return result.load() != 1 && !FlatEvents::Current().frameRunning; }));
+    ASSERT_TRUE(hostkit::WaitUntil(
+        [&] { return result.load() != 1 && !FlatEvents::Current().frameRunning; }));
     EXPECT_EQ(result.load(), MEDIAPLAYER_OK);
     EXPECT_EQ(MediaPlayerGetPlayStatus(player), -1);
     EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1u);

@@ -17,7 +17,7 @@
 #include "support/drive_c.h"
 #include "support/temp_dir.h"
 // The status values and result codes the simulated library documents.
-#include "support/wait.h"
+#include "hostkit/wait_until.h"
 #include "vidrexsdk/vidrexsdk.h"
 
 namespace e2e {
@@ -58,12 +58,6 @@ class HostWindow {
   private:
     HWND window_ = nullptr;
 };
-
-// Polls until `condition` holds or the deadline passes.
-inline bool WaitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
-    return test_support::WaitUntil(condition, deadline);
-}
 
 // "YYYY-MM-DD HH:MM:SS" as seconds on the device's clock; -1 when the text
 // is not of that form.

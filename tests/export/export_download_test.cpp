@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "export/export_clip.h"
 #include "export/export_fixture.h"
@@ -25,33 +26,39 @@ TEST_F(ExportTest, SetupDeviceConfiguresTheVideoObjectInItsOrder) {
         LinesAfterRegistration());
 }
 
-TEST_F(ExportTest, OpenSuccessAsksTheConnectionOnlyWhenNotOpen) {
-    struct Case {
-        LONG openStatus;
-        std::optional<LONG> connectStatus;  // nullopt: must not be asked
-        bool expected;
-    };
-    const Case cases[] = {
-        {0, std::nullopt, true}, {3, std::nullopt, true}, {-2, std::nullopt, true},
-        {-1, -1, false},         {-1, -2, false},         {-1, 0, true},
-        {-1, 2, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "open " << c.openStatus << ", connect " << c.connectStatus.value_or(99));
-        Recorder::Get().Reset();
-        Initialize();
-        Recorder::Get().SetResult("GetOpenStatus", c.openStatus);
-        Recorder::Get().SetResult("GetConnectStatus", c.connectStatus.value_or(-1));
-        EXPECT_EQ(MediaExportOpenSuccess(), c.expected);
-        std::vector<std::string> expected = {"GetOpenStatus()"};
-        if (c.connectStatus) {
-            expected.push_back("GetConnectStatus()");
-        }
-        EXPECT_CALLS(expected, LinesAfterRegistration());
-        MediaExportDispose();
-    }
+struct OpenSuccessCase {
+    LONG openStatus;
+    std::optional<LONG> connectStatus;  // nullopt: must not be asked
+    bool expected;
+};
+
+void PrintTo(const OpenSuccessCase& c, std::ostream* out) {
+    *out << "open " << c.openStatus << ", connect " << c.connectStatus.value_or(99);
 }
+
+class OpenSuccessTest : public ExportTest, public ::testing::WithParamInterface<OpenSuccessCase> {};
+
+TEST_P(OpenSuccessTest, AsksTheConnectionOnlyWhenNotOpen) {
+    const OpenSuccessCase& c = GetParam();
+    Initialize();
+    Recorder::Get().SetResult("GetOpenStatus", c.openStatus);
+    Recorder::Get().SetResult("GetConnectStatus", c.connectStatus.value_or(-1));
+    EXPECT_EQ(MediaExportOpenSuccess(), c.expected);
+    std::vector<std::string> expected = {"GetOpenStatus()"};
+    if (c.connectStatus) {
+        expected.push_back("GetConnectStatus()");
+    }
+    EXPECT_CALLS(expected, LinesAfterRegistration());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, OpenSuccessTest,
+                         ::testing::Values(OpenSuccessCase{0, std::nullopt, true},
+                                           OpenSuccessCase{3, std::nullopt, true},
+                                           OpenSuccessCase{-2, std::nullopt, true},
+                                           OpenSuccessCase{-1, -1, false},
+                                           OpenSuccessCase{-1, -2, false},
+                                           OpenSuccessCase{-1, 0, true},
+                                           OpenSuccessCase{-1, 2, true}));
 
 TEST_F(ExportTest, ExportPassesTheOneDstFlagAfterBothTimesAndCancelPassesZeros) {
     Initialize();
@@ -69,23 +76,18 @@ TEST_F(ExportTest, ExportPassesTheOneDstFlagAfterBothTimesAndCancelPassesZeros) 
         lines);
 }
 
-TEST_F(ExportTest, CancelBeforeAnyExportNamesNothingButTheChannel) {
-    {
-        SCOPED_TRACE("no device set");
-        Initialize();
-        MediaExportCancel();
-        EXPECT_CALLS((std::vector<std::string>{"MP4Download(0,0,null,0,null,0,0,null)"}),
-                     LinesAfterRegistration());
-        MediaExportDispose();
-    }
-    {
-        SCOPED_TRACE("device set on channel 6");
-        Recorder::Get().Reset();
-        Initialize();
-        MediaExportSetupDevice(6, 1, "10.0.0.5", 554, "admin", "secret");
-        MediaExportCancel();
-        EXPECT_EQ(Lines().back(), "MP4Download(6,0,null,0,null,0,0,null)");
-    }
+TEST_F(ExportTest, CancelBeforeAnyExportNamesNothing) {
+    Initialize();
+    MediaExportCancel();
+    EXPECT_CALLS((std::vector<std::string>{"MP4Download(0,0,null,0,null,0,0,null)"}),
+                 LinesAfterRegistration());
+}
+
+TEST_F(ExportTest, CancelBeforeAnyExportNamesTheDevicesChannel) {
+    Initialize();
+    MediaExportSetupDevice(6, 1, "10.0.0.5", 554, "admin", "secret");
+    MediaExportCancel();
+    EXPECT_EQ(Lines().back(), "MP4Download(6,0,null,0,null,0,0,null)");
 }
 
 TEST_F(ExportTest, CancelStillNamesTheTextsAfterTheHostFreedThem) {

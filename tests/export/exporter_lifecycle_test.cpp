@@ -1,6 +1,7 @@
 // The exporter's life through the flat functions: what its video object is
 // told when it is made and released, which object its sink is, and what
 // the functions do when there is no exporter at all.
+#include <ostream>
 #include <stdexcept>
 
 #include "export/export_fixture.h"
@@ -27,35 +28,40 @@ TEST_F(ExportTest, DisposeRegistersTheSameSinkAgainThenClosesAndDeletes) {
     EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
 }
 
-TEST_F(ExportTest, SinkStillWorksWhileTheVideoObjectIsDeleted) {
-    // The video object may call the sink until DeleteVidrex returns, also
-    // when the exporter is unwound by a library call that throws.
-    struct Case {
-        const char* path;
-        const char* failingCall;  // nullptr: made and disposed normally
-    };
-    for (const Case& c : {Case{"dispose", nullptr}, Case{"registration throws", "Op302"}}) {
-        SCOPED_TRACE(c.path);
-        Recorder::Get().Reset();
-        {
-            std::lock_guard lock(HostLog::Get().mutex);
-            HostLog::Get().lines.clear();
-        }
-        Recorder::Get().OnCall("DeleteVidrex", [] { fakes::DeliverError(1, 7, "closing"); });
-        if (c.failingCall != nullptr) {
-            Recorder::Get().OnCall(c.failingCall,
-                                   [] { throw std::runtime_error("library failed"); });
-            EXPECT_THROW(Initialize(), std::runtime_error);
-            Recorder::Get().OnCall(c.failingCall, [] {});
-        } else {
-            Initialize();
-            MediaExportDispose();
-        }
-        Recorder::Get().OnCall("DeleteVidrex", [] {});
-        EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
-        EXPECT_CALLS(std::vector<std::string>{"error(7,closing)"}, HostLog::Get().lines);
-    }
+// The video object may call the sink until DeleteVidrex returns, also when
+// the exporter is unwound by a library call that throws.
+struct ReleasePath {
+    const char* name;
+    const char* failingCall;  // nullptr: made and disposed normally
+};
+
+void PrintTo(const ReleasePath& path, std::ostream* out) {
+    *out << path.name;
 }
+
+class SinkDuringDeleteTest : public ExportTest,
+                             public ::testing::WithParamInterface<ReleasePath> {};
+
+TEST_P(SinkDuringDeleteTest, SinkStillWorksWhileTheVideoObjectIsDeleted) {
+    const ReleasePath& path = GetParam();
+    Recorder::Get().OnCall("DeleteVidrex", [] { fakes::DeliverError(1, 7, "closing"); });
+    if (path.failingCall != nullptr) {
+        Recorder::Get().OnCall(path.failingCall,
+                               [] { throw std::runtime_error("library failed"); });
+        EXPECT_THROW(Initialize(), std::runtime_error);
+        Recorder::Get().OnCall(path.failingCall, [] {});
+    } else {
+        Initialize();
+        MediaExportDispose();
+    }
+    Recorder::Get().OnCall("DeleteVidrex", [] {});
+    EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
+    EXPECT_CALLS(std::vector<std::string>{"error(7,closing)"}, HostLog::Get().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SinkDuringDeleteTest,
+                         ::testing::Values(ReleasePath{"dispose", nullptr},
+                                           ReleasePath{"registration throws", "Op302"}));
 
 TEST_F(ExportTest, SinkPassesTheLibrarysEventsToTheThreeHostCallbacks) {
     Initialize();

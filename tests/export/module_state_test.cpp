@@ -2,7 +2,9 @@
 // current, and gives the caller's state back on return, also when an
 // exception passes through.
 #include <functional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "export/export_fixture.h"
 #include "platform/afx/module_state.h"
@@ -33,60 +35,71 @@ std::vector<Row> Rows() {
     };
 }
 
-class ExportModuleStateTest : public ExportTest {
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.function;
+}
+
+class ExportModuleStateTest : public ExportTest, public ::testing::WithParamInterface<Row> {
   protected:
     // The state a host thread would have current when it calls in.
     AFX_MODULE_STATE hostState_{"host"};
 };
 
-TEST_F(ExportModuleStateTest, EachFunctionRunsInTheModulesStateAndRestoresTheCallers) {
+TEST_P(ExportModuleStateTest, TheFunctionRunsInTheModulesStateAndRestoresTheCallers) {
+    const Row& row = GetParam();
     ASSERT_NE(&hostState_, AfxGetStaticModuleState());
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.function);
-        Recorder::Get().Reset();
-        if (row.needsExporter) {
-            MediaExportInitialize(OnHostError, OnHostDevice, OnHostDownload);
-        }
-        int seen = 0;
-        AFX_MODULE_STATE* inside = nullptr;
-        Recorder::Get().OnCall(row.libraryCall, [&] {
-            ++seen;
-            inside = AfxGetModuleState();
-        });
-        {
-            AFX_MAINTAIN_STATE2 host(&hostState_);
-            row.call();
-            EXPECT_EQ(AfxGetModuleState(), &hostState_);
-        }
-        EXPECT_GE(seen, 1);
-        EXPECT_EQ(inside, AfxGetStaticModuleState());
-        Recorder::Get().OnCall(row.libraryCall, [] {});
-        MediaExportDispose();
+    if (row.needsExporter) {
+        MediaExportInitialize(OnHostError, OnHostDevice, OnHostDownload);
     }
+    int seen = 0;
+    AFX_MODULE_STATE* inside = nullptr;
+    Recorder::Get().OnCall(row.libraryCall, [&] {
+        ++seen;
+        inside = AfxGetModuleState();
+    });
+    {
+        AFX_MAINTAIN_STATE2 host(&hostState_);
+        row.call();
+        EXPECT_EQ(AfxGetModuleState(), &hostState_);
+    }
+    EXPECT_GE(seen, 1);
+    EXPECT_EQ(inside, AfxGetStaticModuleState());
+    Recorder::Get().OnCall(row.libraryCall, [] {});
 }
 
-TEST_F(ExportModuleStateTest, CallersStateIsBackWhenAnExceptionPassesThrough) {
-    // Dispose is left out: its library calls run in a destructor, where an
-    // exception ends the process.
-    for (const Row& row : Rows()) {
-        if (std::string(row.function) == "MediaExportDispose") {
-            continue;
-        }
-        SCOPED_TRACE(row.function);
-        Recorder::Get().Reset();
-        if (row.needsExporter) {
-            MediaExportInitialize(OnHostError, OnHostDevice, OnHostDownload);
-        }
-        Recorder::Get().OnCall(row.libraryCall, [] { throw std::runtime_error("library failed"); });
-        {
-            AFX_MAINTAIN_STATE2 host(&hostState_);
-            EXPECT_THROW(row.call(), std::runtime_error);
-            EXPECT_EQ(AfxGetModuleState(), &hostState_);
-        }
-        Recorder::Get().OnCall(row.libraryCall, [] {});
-        MediaExportDispose();
-    }
+// Dispose is left out: its library calls run in a destructor, where an
+// exception ends the process.
+std::vector<Row> RowsThatMayThrow() {
+    std::vector<Row> rows = Rows();
+    std::erase_if(rows,
+                  [](const Row& row) { return std::string(row.function) == "MediaExportDispose"; });
+    return rows;
 }
+
+class ExportModuleStateThrowTest : public ExportModuleStateTest {};
+
+TEST_P(ExportModuleStateThrowTest, CallersStateIsBackWhenAnExceptionPassesThrough) {
+    const Row& row = GetParam();
+    if (row.needsExporter) {
+        MediaExportInitialize(OnHostError, OnHostDevice, OnHostDownload);
+    }
+    Recorder::Get().OnCall(row.libraryCall, [] { throw std::runtime_error("library failed"); });
+    {
+        AFX_MAINTAIN_STATE2 host(&hostState_);
+        EXPECT_THROW(row.call(), std::runtime_error);
+        EXPECT_EQ(AfxGetModuleState(), &hostState_);
+    }
+    Recorder::Get().OnCall(row.libraryCall, [] {});
+}
+
+std::string FunctionName(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.function;
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatFunctions, ExportModuleStateTest, ::testing::ValuesIn(Rows()),
+                         FunctionName);
+INSTANTIATE_TEST_SUITE_P(FlatFunctions, ExportModuleStateThrowTest,
+                         ::testing::ValuesIn(RowsThatMayThrow()), FunctionName);
 
 }  // namespace
 }  // namespace export_test

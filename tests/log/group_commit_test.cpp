@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "hostkit/wait_until.h"
 #include "log/test_seam.h"
 #include "log/utilities.h"
 #include "support/drive_c.h"
 #include "support/log_reader.h"
-#include "support/wait.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST(GroupCommit, ACallerReturnsWhileAnotherThreadIsInASlowCycle) {
         Utilities::WriteException(L"handed over", L"Second");
         returned = true;
     });
-    const bool returnedDuringCycle = test_support::WaitUntil([&] { return returned.load(); });
+    const bool returnedDuringCycle = hostkit::WaitUntil([&] { return returned.load(); });
     const std::vector<std::wstring> duringCycle = Messages(drive.Log().Parse());
     StalledFlush::Open();
     slow.join();

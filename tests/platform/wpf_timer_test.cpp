@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostkit/wait_until.h"
 #include "platform/wpf/wpf.h"
 
 namespace {
@@ -19,18 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Polls until condition holds, for at most a generous deadline.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds deadline = 10s) {
-    const auto end = Clock::now() + deadline;
-    while (!condition()) {
-        if (Clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using hostkit::WaitUntil;
 
 // Gives handlers that are wrongly still scheduled a chance to run. Only a
 // fault can make a test fail after it; a slow machine cannot.
@@ -71,7 +61,7 @@ TEST(Timer, ElapsedRunsOnAPoolThreadWithTheTimerAsSender) {
     });
     const auto started = std::chrono::system_clock::now();
     timer.Start();
-    ASSERT_TRUE(WaitFor([&] { return calls.load() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
     timer.CloseAndWait();
     std::lock_guard lock(mutex);
     EXPECT_NE(handlerThread, std::this_thread::get_id());
@@ -84,7 +74,7 @@ TEST(Timer, RepeatsWhileAutoResetAndFiresOncePerStartWithout) {
     wpf::Timer repeat(2);
     repeat.AddElapsed(Counter(repeating));
     repeat.Start();
-    EXPECT_TRUE(WaitFor([&] { return repeating.load() >= 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return repeating.load() >= 3; }));
     repeat.CloseAndWait();
 
     std::atomic<int> once{0};
@@ -92,13 +82,13 @@ TEST(Timer, RepeatsWhileAutoResetAndFiresOncePerStartWithout) {
     single.SetAutoReset(false);
     single.AddElapsed(Counter(once));
     single.Start();
-    ASSERT_TRUE(WaitFor([&] { return once.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return once.load() == 1; }));
     EXPECT_FALSE(single.Enabled());  // disabled before the event is raised
     GiveStrayEventsAChance();
     EXPECT_EQ(once.load(), 1);
 
     single.Start();
-    EXPECT_TRUE(WaitFor([&] { return once.load() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return once.load() == 2; }));
     single.CloseAndWait();
 }
 
@@ -118,7 +108,7 @@ TEST(Timer, SettingTheIntervalRestartsTheCountdown) {
     if (firedAt.load() != 0) {
         GTEST_SKIP() << "the machine was too slow to restart before the first countdown ended";
     }
-    ASSERT_TRUE(WaitFor([&] { return firedAt.load() != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return firedAt.load() != 0; }));
     const Clock::time_point fired{Clock::duration(firedAt.load())};
     EXPECT_GE(fired - restarted, kInterval)
         << "fired "
@@ -138,7 +128,7 @@ TEST(Timer, DetachedHandlersAreNotCalledAgain) {
     timer.AddElapsed(twiceHandler);
     timer.AddElapsed(twiceHandler);
     timer.Start();
-    ASSERT_TRUE(WaitFor([&] { return detached.load() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return detached.load() > 0; }));
 
     // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const wpf::ElapsedEventHandler copy = detachedHandler;
@@ -147,11 +137,11 @@ TEST(Timer, DetachedHandlersAreNotCalledAgain) {
     timer.RemoveElapsed(Counter(kept));  // a new delegate is not the attached one
     // One more event may have started before the detach; count from after it.
     const int keptAtDetach = kept.load();
-    ASSERT_TRUE(WaitFor([&] { return kept.load() >= keptAtDetach + 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return kept.load() >= keptAtDetach + 2; }));
     const int detachedAfter = detached.load();
     const int keptAfter = kept.load();
     const int twiceAfter = twice.load();
-    ASSERT_TRUE(WaitFor([&] { return kept.load() >= keptAfter + 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return kept.load() >= keptAfter + 3; }));
     timer.CloseAndWait();
     EXPECT_EQ(detached.load(), detachedAfter);
     // The handler attached twice is still attached once.
@@ -164,7 +154,7 @@ TEST(Timer, NoHandlerStartsAfterClose) {
     std::atomic<int> calls{0};
     timer.AddElapsed(Counter(calls));
     timer.Start();
-    ASSERT_TRUE(WaitFor([&] { return calls.load() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.load() >= 2; }));
     timer.CloseAndWait();
     const int atClose = calls.load();
     EXPECT_FALSE(timer.Enabled());
@@ -193,7 +183,7 @@ TEST(Timer, HandlersMayStopCloseAndDestroyTimersWithoutDeadlock) {
         done = true;
     });
     self.Start();
-    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
     self.CloseAndWait();
     std::lock_guard lock(otherMutex);
     EXPECT_EQ(other, nullptr);
@@ -227,7 +217,7 @@ TEST(Timer, DestroyingATimerWhileItsHandlerRunsIsSafe) {
         release = true;
     }
     changed.notify_all();
-    EXPECT_TRUE(WaitFor([&] { return returned.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return returned.load(); }));
 }
 
 TEST(Timer, AThrowingHandlerDoesNotStopTheOthers) {
@@ -238,7 +228,7 @@ TEST(Timer, AThrowingHandlerDoesNotStopTheOthers) {
     });
     timer.AddElapsed(Counter(calls));
     timer.Start();
-    EXPECT_TRUE(WaitFor([&] { return calls.load() >= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return calls.load() >= 2; }));
     timer.CloseAndWait();
 }
 
@@ -255,7 +245,7 @@ TEST(TimerPool, AHundredTimersShareAFewThreads) {
         timers.back()->AddElapsed(Counter(calls));
         timers.back()->Start();
     }
-    EXPECT_TRUE(WaitFor([&] { return calls.load() >= 3 * kTimers; }));
+    EXPECT_TRUE(WaitUntil([&] { return calls.load() >= 3 * kTimers; }));
     // Quick handlers never make work wait long enough to add workers.
     EXPECT_LE(wpf::TimerPool::ThreadCount(), bound);
     EXPECT_LE(wpf::TimerPool::BaseWorkers(), 4U);
@@ -327,14 +317,14 @@ TEST(TimerPool, GrowsWhileHandlersBlockAndShrinksWhenIdle) {
         timers.back()->AddElapsed(gate.Handler());
         timers.back()->Start();
     }
-    EXPECT_TRUE(WaitFor([&] { return gate.Entered() == timerCount; }))
+    EXPECT_TRUE(WaitUntil([&] { return gate.Entered() == timerCount; }))
         << gate.Entered() << " of " << timerCount << " handlers started";
     EXPECT_GE(wpf::TimerPool::ThreadCount(), 1U + timerCount);
     gate.Release();
     for (auto& timer : timers) {
         timer->CloseAndWait();
     }
-    EXPECT_TRUE(WaitFor([] {
+    EXPECT_TRUE(WaitUntil([] {
         return wpf::TimerPool::ThreadCount() <= 1 + wpf::TimerPool::BaseWorkers();
     })) << wpf::TimerPool::ThreadCount()
         << " threads";

@@ -325,7 +325,7 @@ TEST_F(CommandsTest, SnapshotSavesInTheChosenFormatOrLogsTheFailure) {
          {},
          {L"Snapshot fail, ret = 7"}},
     };
-    Recorder::Get().Alias(Session()._Picture, "picture");
+    Recorder::Get().Alias(Session()._Picture.get(), "picture");
     Session()._PlayState = 2;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

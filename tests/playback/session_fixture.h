@@ -61,8 +61,10 @@ class SessionFixture : public ::testing::Test {
     }
     static void NameSink(const CPlaybackControlApp& session) {
         if (session._PlaybackCB != nullptr) {
-            fakes::Recorder::Get().Alias(static_cast<IAppListener*>(session._PlaybackCB), "S");
-            fakes::Recorder::Get().Alias(static_cast<IAppCallBack*>(session._PlaybackCB), "cb");
+            fakes::Recorder::Get().Alias(static_cast<IAppListener*>(session._PlaybackCB.get()),
+                                         "S");
+            fakes::Recorder::Get().Alias(static_cast<IAppCallBack*>(session._PlaybackCB.get()),
+                                         "cb");
         }
     }
 

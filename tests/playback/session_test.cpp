@@ -190,7 +190,7 @@ TEST_F(SessionTest, InitialiseSendsTheWholeSequenceWithTheStoredDisplaySize) {
                      VidrexLines());
         EXPECT_EQ(session._PlayState, 0);
         ASSERT_NE(session._PlaybackCB, nullptr);
-        EXPECT_EQ(fakes::ListenerOf(1), static_cast<IAppListener*>(session._PlaybackCB));
+        EXPECT_EQ(fakes::ListenerOf(1), static_cast<IAppListener*>(session._PlaybackCB.get()));
     }
 }
 

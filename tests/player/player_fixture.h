@@ -19,7 +19,7 @@
 #include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
 
-#include "support/wait.h"
+#include "hostkit/wait_until.h"
 
 namespace player_test {
 
@@ -35,7 +35,7 @@ class TestPlayer : public TarvelMediaPlayer {
 
 // Polls until `condition` holds or `timeout` has passed; the result says
 // which. For conditions that other threads make true: no fixed sleeps.
-using test_support::WaitUntil;
+using hostkit::WaitUntil;
 
 inline bool ClassRegistered() {
     WNDCLASSW info = {};

@@ -39,12 +39,14 @@ std::string PaddedAlarm(std::size_t size) {
 }
 
 TEST_F(DatagramTest, AlarmsReachTheListenerWithTheirValues) {
-    const ReceivedAlarm full{"2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
-    const ReceivedAlarm fixed{"2024-03-07 13:05:09", "127.0.0.1", 4, 1, "M-17", "Motion", "zone 3"};
+    const hostkit::AlarmRecord full{
+        "2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
+    const hostkit::AlarmRecord fixed{
+        "2024-03-07 13:05:09", "127.0.0.1", 4, 1, "M-17", "Motion", "zone 3"};
     const struct {
         const char* name;
         std::string datagram;
-        ReceivedAlarm expected;
+        hostkit::AlarmRecord expected;
     } cases[] = {
         {"all fields", AlarmJson(2), full},
         {"only the required fields",
@@ -143,7 +145,7 @@ TEST_F(DatagramTest, MalformedDatagramsReachOnErrorAndReceivingGoesOn) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(sender.Send(port_, c.datagram));
         ASSERT_TRUE(listener_.WaitForErrors(++count));
-        const ReceivedError error = listener_.Errors().back();
+        const hostkit::AlarmErrorRecord error = listener_.Errors().back();
         EXPECT_EQ(error.code, c.code);
         if (c.code == kNotJson) {
             EXPECT_TRUE(error.description.starts_with(c.description)) << error.description;
@@ -162,7 +164,7 @@ TEST_F(DatagramTest, MalformedDatagramsReachOnErrorAndReceivingGoesOn) {
 }
 
 TEST_F(DatagramTest, ListenerThatThrowsDoesNotStopReceiving) {
-    listener_.onAlarm = [](const ReceivedAlarm& alarm) {
+    listener_.onAlarm = [](const hostkit::AlarmRecord& alarm) {
         if (alarm.channel == 1) {
             throw std::runtime_error("host failure");
         }

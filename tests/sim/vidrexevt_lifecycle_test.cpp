@@ -97,7 +97,7 @@ TEST(AlarmReceiverStop, NoCallReachesTheListenerAfterSetListenerNullReturns) {
     std::atomic<bool> inside{false};
     std::atomic<bool> finished{false};
     auto listener = std::make_unique<RecordingListener>();
-    listener->onAlarm = [&](const ReceivedAlarm&) {
+    listener->onAlarm = [&](const hostkit::AlarmRecord&) {
         if (stopped) {
             ++callsAfterStop;
         }
@@ -148,7 +148,7 @@ TEST(AlarmReceiverStop, StopFromInsideACallReturnsAndEndsReception) {
     RecordingListener listener;
     const ReceiverPtr receiver = MakeReceiver();
     std::atomic<LONG> insideResult{-1};
-    listener.onAlarm = [&](const ReceivedAlarm& alarm) {
+    listener.onAlarm = [&](const hostkit::AlarmRecord& alarm) {
         if (alarm.channel == 1) {
             insideResult = receiver->SetListener(nullptr);
         }
@@ -176,7 +176,7 @@ TEST(AlarmReceiverStop, StopFromInsideACallReturnsAndEndsReception) {
 TEST(AlarmReceiverStop, StopTakenBackInTheSameCallKeepsReceiving) {
     RecordingListener listener;
     const ReceiverPtr receiver = MakeReceiver();
-    listener.onAlarm = [&](const ReceivedAlarm& alarm) {
+    listener.onAlarm = [&](const hostkit::AlarmRecord& alarm) {
         if (alarm.channel == 1) {
             receiver->SetListener(nullptr);
             receiver->SetListener(&listener);

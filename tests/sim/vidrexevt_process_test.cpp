@@ -68,7 +68,7 @@ TEST_P(FromAnotherProcess, AlarmAndMalformedDatagramArrive) {
 
     ASSERT_TRUE(RunShell(GetParam().script, AlarmJson(2), port));
     ASSERT_TRUE(listener.WaitForAlarms(1));
-    const ReceivedAlarm expected{
+    const hostkit::AlarmRecord expected{
         "2024-03-07 13:05:09", "127.0.0.1", 2, 1, "M-17", "Motion", "zone 3"};
     EXPECT_EQ(listener.Alarms()[0], expected);
 

@@ -10,17 +10,11 @@
 
 namespace vidrexevt_test {
 
-std::ostream& operator<<(std::ostream& out, const ReceivedAlarm& alarm) {
-    return out << "{timeDate=\"" << alarm.timeDate << "\", ipaddr=\"" << alarm.ipaddr
-               << "\", channel=" << alarm.channel << ", alarmType=" << alarm.alarmType
-               << ", messageID=\"" << alarm.messageID << "\", messageText=\"" << alarm.messageText
-               << "\", information=\"" << alarm.information << "\"}";
-}
-
 void RecordingListener::OnAlarmRcv(const char* timeDate, const char* ipaddr, LONG channel,
                                    LONG alarmType, const char* messageID, const char* messageText,
                                    const char* information) {
-    ReceivedAlarm alarm{timeDate, ipaddr, channel, alarmType, messageID, messageText, information};
+    hostkit::AlarmRecord alarm{timeDate,  ipaddr,      channel,    alarmType,
+                               messageID, messageText, information};
     {
         const std::lock_guard lock(mutex_);
         alarms_.push_back(alarm);
@@ -42,12 +36,12 @@ void RecordingListener::OnError(LONG errorCode, const char* description) {
     }
 }
 
-std::vector<ReceivedAlarm> RecordingListener::Alarms() const {
+std::vector<hostkit::AlarmRecord> RecordingListener::Alarms() const {
     const std::lock_guard lock(mutex_);
     return alarms_;
 }
 
-std::vector<ReceivedError> RecordingListener::Errors() const {
+std::vector<hostkit::AlarmErrorRecord> RecordingListener::Errors() const {
     const std::lock_guard lock(mutex_);
     return errors_;
 }

@@ -15,36 +15,16 @@
 
 #include "sdk/alarm_rcv.h"
 
-#include "support/wait.h"
+#include "hostkit/alarm_inbox.h"
+#include "hostkit/wait_until.h"
 
 namespace vidrexevt_test {
-
-struct ReceivedAlarm {
-    std::string timeDate;
-    std::string ipaddr;
-    LONG channel = 0;
-    LONG alarmType = 0;
-    std::string messageID;
-    std::string messageText;
-    std::string information;
-    bool operator==(const ReceivedAlarm&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const ReceivedAlarm& alarm);
-
-struct ReceivedError {
-    LONG code = 0;
-    std::string description;
-};
 
 // Long enough for a loaded machine under a sanitizer; waits end as soon as
 // their condition holds.
 inline constexpr std::chrono::seconds kDeadline{10};
 
-// Polls `condition` until it holds or the deadline passes.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = kDeadline) {
-    return test_support::WaitUntil(condition, deadline);
-}
+using hostkit::WaitUntil;
 
 // Copies what it receives. The hooks run inside the call, on the receiving
 // thread; set them before the listener is handed to a receiver.
@@ -58,20 +38,20 @@ class RecordingListener final : public IAlarmRcvListener {
                     const char* information) override;
     void OnError(LONG errorCode, const char* description) override;
 
-    std::vector<ReceivedAlarm> Alarms() const;
-    std::vector<ReceivedError> Errors() const;
+    std::vector<hostkit::AlarmRecord> Alarms() const;
+    std::vector<hostkit::AlarmErrorRecord> Errors() const;
     // True once at least `count` alarms (errors) have arrived.
     bool WaitForAlarms(std::size_t count) const;
     bool WaitForErrors(std::size_t count) const;
 
-    std::function<void(const ReceivedAlarm&)> onAlarm;
+    std::function<void(const hostkit::AlarmRecord&)> onAlarm;
     std::function<void()> onError;
 
   private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
-    std::vector<ReceivedAlarm> alarms_;
-    std::vector<ReceivedError> errors_;
+    std::vector<hostkit::AlarmRecord> alarms_;
+    std::vector<hostkit::AlarmErrorRecord> errors_;
 };
 
 // A UDP socket that sends to 127.0.0.1, from `sourceAddress`.

@@ -65,23 +65,23 @@ TEST(VidrexSdkDevice, ConnectAndOpenStatusFollowTheDeviceFile) {
         SCOPED_TRACE(c.name);
         unique_vidrex vidrex(GetVidrex());
         ASSERT_TRUE(vidrex);
-        EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+        EXPECT_EQ(vidrex->GetOpenStatus(), kNotOpen);
         EXPECT_EQ(Configure(*vidrex.get(), c.login), c.login40);
-        EXPECT_EQ(vidrex.get()->GetConnectStatus(), c.connect);
-        EXPECT_EQ(vidrex.get()->GetOpenStatus(), c.open);
+        EXPECT_EQ(vidrex->GetConnectStatus(), c.connect);
+        EXPECT_EQ(vidrex->GetOpenStatus(), c.open);
     }
 }
 
 TEST(VidrexSdkDevice, ConnectStatusNeedsNoLogin) {
     const ScopedDeviceFile file;
     unique_vidrex vidrex(GetVidrex());
-    vidrex.get()->SetIPAddress(kCamera.address);
-    vidrex.get()->SetDeviceType(kCamera.type);
-    vidrex.get()->SetPort(kCamera.port);
-    vidrex.get()->SetUserName(kCamera.userName);
-    vidrex.get()->SetPassword(kCamera.password);
-    EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnected);
-    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+    vidrex->SetIPAddress(kCamera.address);
+    vidrex->SetDeviceType(kCamera.type);
+    vidrex->SetPort(kCamera.port);
+    vidrex->SetUserName(kCamera.userName);
+    vidrex->SetPassword(kCamera.password);
+    EXPECT_EQ(vidrex->GetConnectStatus(), kConnected);
+    EXPECT_EQ(vidrex->GetOpenStatus(), kNotOpen);
 }
 
 TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
@@ -125,10 +125,10 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
         }
         RecordingListener listener;
         unique_vidrex vidrex(GetVidrex());
-        vidrex.get()->Op44(&listener);
+        vidrex->Op44(&listener);
         EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
-        EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnectUnknown);
-        EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+        EXPECT_EQ(vidrex->GetConnectStatus(), kConnectUnknown);
+        EXPECT_EQ(vidrex->GetOpenStatus(), kNotOpen);
         Event error{};
         ASSERT_TRUE(listener.WaitFor(
             Event::kError, [](const Event& e) { return e.first == kNoDevicesFile; }, &error));
@@ -141,7 +141,7 @@ TEST(VidrexSdkDevice, RefusedLoginIsReportedWithoutThePassword) {
     const ScopedDeviceFile file;
     RecordingListener listener;
     unique_vidrex vidrex(GetVidrex());
-    vidrex.get()->Op44(&listener);
+    vidrex->Op44(&listener);
     EXPECT_EQ(Configure(*vidrex.get(), {1, "127.0.0.1", 8000, "operator", "not-the-password"}),
               kLoginRefused);
     Event error{};
@@ -156,7 +156,7 @@ TEST(VidrexSdkDevice, LoginAndLogoutAreDeviceStatusEventsOnTheLibrarysThread) {
     const ScopedDeviceFile file;
     RecordingListener listener;
     unique_vidrex vidrex(GetVidrex());
-    vidrex.get()->Op44(&listener);
+    vidrex->Op44(&listener);
     ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
     Event connected{};
     ASSERT_TRUE(listener.WaitFor(
@@ -166,10 +166,10 @@ TEST(VidrexSdkDevice, LoginAndLogoutAreDeviceStatusEventsOnTheLibrarysThread) {
     EXPECT_NE(connected.thread, std::this_thread::get_id());
 
     // Setting the same value again keeps the login; a new value ends it.
-    vidrex.get()->SetPort(kCamera.port);
-    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kOpen);
-    vidrex.get()->SetPort(9000);
-    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kNotOpen);
+    vidrex->SetPort(kCamera.port);
+    EXPECT_EQ(vidrex->GetOpenStatus(), kOpen);
+    vidrex->SetPort(9000);
+    EXPECT_EQ(vidrex->GetOpenStatus(), kNotOpen);
     EXPECT_TRUE(listener.WaitFor(Event::kDevStatus,
                                  [](const Event& e) { return e.second == kDeviceDisconnected; }));
     vidrex.reset();
@@ -182,7 +182,7 @@ TEST(VidrexSdkDevice, ListenerRegisteredAfterLoginLearnsTheDeviceIsConnected) {
     RecordingListener listener;
     unique_vidrex vidrex(GetVidrex());
     ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
-    vidrex.get()->Op44(&listener);
+    vidrex->Op44(&listener);
     EXPECT_TRUE(listener.WaitFor(Event::kDevStatus, [](const Event& e) {
         return e.first == 0 && e.second == kDeviceConnected;
     }));
@@ -194,21 +194,21 @@ TEST(VidrexSdkDevice, ChangedFileIsReadAgain) {
     unique_vidrex vidrex(GetVidrex());
     ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
     std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << R"({"devices": []})";
-    EXPECT_EQ(vidrex.get()->GetConnectStatus(), kConnectUnknown);
+    EXPECT_EQ(vidrex->GetConnectStatus(), kConnectUnknown);
 }
 
 TEST(VidrexSdkDevice, AdapterListHasOneSelectableAdapter) {
     unique_vidrex vidrex(GetVidrex());
-    ASSERT_EQ(vidrex.get()->GetAdapterCount(), 1);
+    ASSERT_EQ(vidrex->GetAdapterCount(), 1);
     char name[255] = {};
-    EXPECT_EQ(vidrex.get()->GetAdapterName(1, name, sizeof name), kOk);
+    EXPECT_EQ(vidrex->GetAdapterName(1, name, sizeof name), kOk);
     EXPECT_GT(std::strlen(name), 0U);
     char tiny[4] = {'x', 'x', 'x', 'x'};
-    EXPECT_EQ(vidrex.get()->GetAdapterName(1, tiny, sizeof tiny), kOk);
+    EXPECT_EQ(vidrex->GetAdapterName(1, tiny, sizeof tiny), kOk);
     EXPECT_EQ(std::strlen(tiny), 3U);
-    EXPECT_EQ(vidrex.get()->GetAdapterName(2, name, sizeof name), kInvalidArgument);
-    EXPECT_EQ(vidrex.get()->SelectAdapter(1), kOk);
-    EXPECT_EQ(vidrex.get()->SelectAdapter(0), kInvalidArgument);
+    EXPECT_EQ(vidrex->GetAdapterName(2, name, sizeof name), kInvalidArgument);
+    EXPECT_EQ(vidrex->SelectAdapter(1), kOk);
+    EXPECT_EQ(vidrex->SelectAdapter(0), kInvalidArgument);
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST(VidrexSdkEvents, DeleteWaitsForTheDeliveryInFlight) {
         std::atomic<bool> inside{false}, release{false}, done{false};
     } listener;
     Connected device;
-    device.vidrex.get()->Op44(&listener);
+    device.vidrex->Op44(&listener);
     LONG out = 0;
-    ASSERT_EQ(device.vidrex.get()->OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
+    ASSERT_EQ(device.vidrex->OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
     ASSERT_TRUE(WaitUntil([&] { return listener.inside.load(); }));
 
     std::atomic<bool> deleted{false};
@@ -180,12 +180,11 @@ TEST(VidrexSdkEvents, DownloadEventsGoToTheExportListener) {
     const ScopedDeviceFile file;
     Connected device;
     RecordingListener exporter;
-    device.vidrex.get()->SetExportListener(&exporter);
+    device.vidrex->SetExportListener(&exporter);
     const std::string clip = (file.Dir().Path() / "clip.mp4").string();
-    EXPECT_NE(
-        device.vidrex.get()->MP4Download(1, kDownloadStart, "2024-03-07 12:30:00", 0,
+    EXPECT_NE(device.vidrex->MP4Download(1, kDownloadStart, "2024-03-07 12:30:00", 0,
                                          "2024-03-07 12:31:00", 0, VIDEO_FORMAT{}, clip.c_str()),
-        kOk);
+              kOk);
     EXPECT_TRUE(exporter.WaitFor(Event::kDownloadStatus,
                                  [](const Event& e) { return e.first == kDownloadFailed; }));
     device.vidrex.reset();

@@ -31,8 +31,7 @@ class VidrexSdkRender : public ::testing::Test {
         // Shown and frameless: its client area is its whole size, and on
         // Windows what is drawn into it can be read back from the screen.
         window_ = CreateWindowExW(0, className_.c_str(), L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
-                                  kHeight, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override {

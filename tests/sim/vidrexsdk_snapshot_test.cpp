@@ -44,7 +44,7 @@ TEST_F(VidrexSdkSnapshot, NothingToCaptureOrSaveWithoutAStream) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(V().CapturePicture(picture.get()), kNoStream);
     EXPECT_EQ(V().CapturePicture(nullptr), kInvalidArgument);
-    EXPECT_EQ(picture.get()->SaveJpeg(PathOf("none.jpg").c_str()), kNoStream);
+    EXPECT_EQ(picture->SaveJpeg(PathOf("none.jpg").c_str()), kNoStream);
     EXPECT_FALSE(std::filesystem::exists(PathOf("none.jpg")));
 }
 
@@ -54,8 +54,8 @@ TEST_F(VidrexSdkSnapshot, JpegAndBitmapHoldTheCurrentFrameAtTheDisplaySize) {
     LONG out = 0;
     ASSERT_EQ(V().OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
     ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
-    ASSERT_EQ(picture.get()->SaveImage(PathOf("frame.bmp").c_str()), kOk);
-    ASSERT_EQ(picture.get()->SaveJpeg(PathOf("frame.jpg").c_str()), kOk);
+    ASSERT_EQ(picture->SaveImage(PathOf("frame.bmp").c_str()), kOk);
+    ASSERT_EQ(picture->SaveJpeg(PathOf("frame.jpg").c_str()), kOk);
 
     const Decoded bmp = Load(PathOf("frame.bmp"));
     const Decoded jpg = Load(PathOf("frame.jpg"));
@@ -89,10 +89,10 @@ TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {
     ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
     ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
     const std::string missingFolder = PathOf("no-such-folder/frame.jpg");
-    EXPECT_EQ(picture.get()->SaveJpeg(missingFolder.c_str()), kFileError);
-    EXPECT_EQ(picture.get()->SaveImage(missingFolder.c_str()), kFileError);
-    EXPECT_EQ(picture.get()->SaveJpeg(""), kFileError);
-    EXPECT_EQ(picture.get()->SaveImage(nullptr), kFileError);
+    EXPECT_EQ(picture->SaveJpeg(missingFolder.c_str()), kFileError);
+    EXPECT_EQ(picture->SaveImage(missingFolder.c_str()), kFileError);
+    EXPECT_EQ(picture->SaveJpeg(""), kFileError);
+    EXPECT_EQ(picture->SaveImage(nullptr), kFileError);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
@@ -106,7 +106,7 @@ TEST_F(VidrexSdkSnapshot, SmallestDisplaySizesStillMakePictures) {
         ASSERT_EQ(V().SetDisplayWidth(width), kOk);
         ASSERT_EQ(V().SetDisplayHeight(height), kOk);
         ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
-        ASSERT_EQ(picture.get()->SaveImage(PathOf("small.bmp").c_str()), kOk);
+        ASSERT_EQ(picture->SaveImage(PathOf("small.bmp").c_str()), kOk);
         const Decoded bmp = Load(PathOf("small.bmp"));
         ASSERT_TRUE(bmp.pixels);
         EXPECT_EQ(bmp.width, width);

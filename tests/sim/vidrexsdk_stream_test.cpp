@@ -119,11 +119,11 @@ TEST_F(VidrexSdkStream, LiveRefusesTrickPlay) {
 TEST_F(VidrexSdkStream, FrameTimeCarriesTheDevicesUtcOffset) {
     Connected recorder(kRecorder);
     LONG out = 0;
-    ASSERT_EQ(recorder.vidrex.get()->OpenArchive(3, "2024-03-07 00:00:00", out, 1, nullptr), kOk);
-    recorder.vidrex.get()->PlayControl(kCommandPrevFrame, 1, out, 1, nullptr);
+    ASSERT_EQ(recorder.vidrex->OpenArchive(3, "2024-03-07 00:00:00", out, 1, nullptr), kOk);
+    recorder.vidrex->PlayControl(kCommandPrevFrame, 1, out, 1, nullptr);
     SVIDEO_FRAMETIME frameTime;
     std::memset(&frameTime, 0x7F, sizeof frameTime);
-    recorder.vidrex.get()->GetFrameTime(&frameTime);
+    recorder.vidrex->GetFrameTime(&frameTime);
     EXPECT_STREQ(frameTime.text, "2024-03-07 00:00:00");
     EXPECT_EQ(frameTime.value, -5400);
 }
@@ -222,17 +222,17 @@ TEST_F(VidrexSdkStream, PlayStatusEventsFollowTheStateInOrder) {
 
 TEST_F(VidrexSdkStream, OpenWithoutPosition40LogsInByItself) {
     unique_vidrex vidrex(GetVidrex());
-    vidrex.get()->SetIPAddress(kCamera.address);
-    vidrex.get()->SetDeviceType(kCamera.type);
-    vidrex.get()->SetPort(kCamera.port);
-    vidrex.get()->SetUserName(kCamera.userName);
-    vidrex.get()->SetPassword(kCamera.password);
+    vidrex->SetIPAddress(kCamera.address);
+    vidrex->SetDeviceType(kCamera.type);
+    vidrex->SetPort(kCamera.port);
+    vidrex->SetUserName(kCamera.userName);
+    vidrex->SetPassword(kCamera.password);
     LONG out = 0;
-    EXPECT_EQ(vidrex.get()->OpenArchive(1, "2024-03-07 13:10:00", out, 1, nullptr), kOk);
-    EXPECT_EQ(vidrex.get()->GetOpenStatus(), kOpen);
+    EXPECT_EQ(vidrex->OpenArchive(1, "2024-03-07 13:10:00", out, 1, nullptr), kOk);
+    EXPECT_EQ(vidrex->GetOpenStatus(), kOpen);
 
     unique_vidrex refused(GetVidrex());
-    EXPECT_EQ(refused.get()->OpenLive(1, out, 1, nullptr), kUnknownDevice);
+    EXPECT_EQ(refused->OpenLive(1, out, 1, nullptr), kUnknownDevice);
 }
 
 TEST_F(VidrexSdkStream, SettingsOutsideTheirRangesAreRefused) {

@@ -140,7 +140,7 @@ Connected::Connected(const DeviceLogin& login) : vidrex(GetVidrex()) {
         return;
     }
     EXPECT_EQ(Configure(*vidrex.get(), login), vidrexsdk::kOk);
-    vidrex.get()->Op44(&listener);
+    vidrex->Op44(&listener);
 }
 
 Connected::~Connected() {

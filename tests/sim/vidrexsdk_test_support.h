@@ -16,18 +16,13 @@
 #include "support/temp_dir.h"
 #include "vidrexsdk/vidrexsdk.h"
 
-#include "support/wait.h"
+#include "hostkit/wait_until.h"
 
 namespace vidrexsdk_test {
 
-// Long enough for a loaded machine under a sanitizer; waits end as soon as
-// their condition holds.
-inline constexpr std::chrono::seconds kDeadline{20};
+inline constexpr std::chrono::seconds kDeadline = hostkit::kGenerousDeadline;
 
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = kDeadline) {
-    return test_support::WaitUntil(condition, deadline);
-}
+using hostkit::WaitUntil;
 
 // The devices every test uses, written to a file that VIDREX_SIM_DEVICES
 // names while the object lives (the previous value comes back afterwards).

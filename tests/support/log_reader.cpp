@@ -1,4 +1,5 @@
 #include "support/log_reader.h"
+#include "hostkit/wait_until.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,18 +27,6 @@ long DayKey(const std::string& name) {
         return -1;
     }
     return (static_cast<long>(year) * 100 + month) * 100 + day;
-}
-
-template <typename Predicate>
-bool PollUntil(std::chrono::milliseconds deadline, Predicate done) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace
@@ -185,11 +174,11 @@ std::vector<LogEntry> LogReader::Containing(const std::wstring& text) const {
 }
 
 bool LogReader::WaitForEntries(std::size_t count, std::chrono::milliseconds deadline) const {
-    return PollUntil(deadline, [&] { return Entries().size() >= count; });
+    return hostkit::WaitUntil([&] { return Entries().size() >= count; }, deadline);
 }
 
 bool LogReader::WaitForMessage(const std::wstring& text, std::chrono::milliseconds deadline) const {
-    return PollUntil(deadline, [&] { return !Containing(text).empty(); });
+    return hostkit::WaitUntil([&] { return !Containing(text).empty(); }, deadline);
 }
 
 }  // namespace test_support

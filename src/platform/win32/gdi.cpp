@@ -11,6 +11,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/window_table.h"
 
+using win32_internal::LockedWindow;
 using win32_internal::Window;
 using win32_internal::WindowTable;
 
@@ -75,13 +76,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HDC GetDC(HWND window) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    if (table.Find(window) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return table.NewDeviceContext(window);
+    const LockedWindow found(window);
+    return found ? found.Table().NewDeviceContext(window) : nullptr;
 }
 
 int ReleaseDC(HWND window, HDC dc) {
@@ -206,11 +202,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
 namespace win32_standin {
 
 bool CopyWindowSurface(HWND window, SurfaceCopy& out) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const LockedWindow found(window);
+    if (!found) {
         return false;
     }
     out.width = found->surface.width;

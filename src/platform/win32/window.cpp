@@ -10,6 +10,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_table.h"
 
+using win32_internal::LockedWindow;
 using win32_internal::Window;
 using win32_internal::WindowTable;
 
@@ -189,10 +190,8 @@ BOOL DestroyWindow(HWND window) {
     WindowTable& table = WindowTable::Instance();
     std::vector<HWND> order;
     {
-        std::lock_guard lock(table.mutex);
-        Window* target = table.Find(window);
-        if (target == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow target(window);
+        if (!target) {
             return FALSE;
         }
         if (target->destroying) {
@@ -233,14 +232,8 @@ BOOL IsWindow(HWND window) {
 }
 
 HWND GetParent(HWND window) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return found->parent;
+    const LockedWindow found(window);
+    return found ? found->parent : nullptr;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
@@ -248,11 +241,8 @@ BOOL GetClientRect(HWND window, RECT* rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const LockedWindow found(window);
+    if (!found) {
         return FALSE;
     }
     *rect = RECT{0, 0, found->surface.width, found->surface.height};
@@ -263,11 +253,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
     width = std::max(width, 0);
     height = std::max(height, 0);
     {
-        WindowTable& table = WindowTable::Instance();
-        std::lock_guard lock(table.mutex);
-        Window* found = table.Find(window);
-        if (found == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow found(window);
+        if (!found) {
             return FALSE;
         }
         found->x = x;
@@ -307,8 +294,7 @@ BOOL ShowWindow(HWND window, int command) {
 
 BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is repainted*/,
                     BOOL erase) {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!LockedWindow(window)) {
         return FALSE;
     }
     Repaint(window, erase != FALSE);
@@ -317,8 +303,7 @@ BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is re
 
 BOOL UpdateWindow(HWND window) {
     // InvalidateRect paints at once, so nothing is ever pending.
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!LockedWindow(window)) {
         return FALSE;
     }
     return TRUE;

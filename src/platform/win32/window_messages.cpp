@@ -4,6 +4,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_table.h"
 
+using win32_internal::LockedWindow;
 using win32_internal::Window;
 using win32_internal::WindowTable;
 
@@ -55,11 +56,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     {
-        WindowTable& table = WindowTable::Instance();
-        std::lock_guard lock(table.mutex);
-        const Window* target = table.Find(window);
-        if (target == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow target(window);
+        if (!target) {
             return 0;
         }
         proc = target->proc;
@@ -75,11 +73,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 }
 
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* target = table.Find(window);
-    if (target == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const LockedWindow target(window);
+    if (!target) {
         return 0;
     }
     switch (index) {
@@ -105,11 +100,8 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR newValue) {
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* target = table.Find(window);
-    if (target == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const LockedWindow target(window);
+    if (!target) {
         return 0;
     }
     switch (index) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/win32/error.h"
+
 namespace win32_internal {
 
 namespace {
@@ -64,6 +66,13 @@ WindowTable& WindowTable::Instance() {
 Window* WindowTable::Find(HWND handle) {
     auto it = windows.find(Key(handle));
     return it == windows.end() ? nullptr : &it->second;
+}
+
+LockedWindow::LockedWindow(HWND handle)
+    : table_(WindowTable::Instance()), lock_(table_.mutex), window_(table_.Find(handle)) {
+    if (window_ == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
 }
 
 std::shared_ptr<WindowClass> WindowTable::FindClass(HINSTANCE instance, LPCWSTR className) {

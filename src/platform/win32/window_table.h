@@ -95,6 +95,29 @@ class WindowTable {
     std::uint32_t nextAtom_ = kFirstAtom;
 };
 
+// The one locked lookup of a window by its handle: holds the table's lock
+// for its life and, when the handle is not a live window, sets
+// ERROR_INVALID_WINDOW_HANDLE and converts to false, so that a caller writes
+//     LockedWindow found(window);
+//     if (!found) { return FALSE; }
+// Never call a window procedure while one lives.
+class LockedWindow {
+  public:
+    explicit LockedWindow(HWND handle);
+    LockedWindow(const LockedWindow&) = delete;
+    LockedWindow& operator=(const LockedWindow&) = delete;
+
+    explicit operator bool() const { return window_ != nullptr; }
+    Window* operator->() const { return window_; }
+    Window& operator*() const { return *window_; }
+    WindowTable& Table() const { return table_; }
+
+  private:
+    WindowTable& table_;
+    std::lock_guard<std::mutex> lock_;
+    Window* window_;
+};
+
 inline std::uintptr_t Key(const void* handle) {
     return reinterpret_cast<std::uintptr_t>(handle);
 }
