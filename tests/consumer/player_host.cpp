@@ -89,10 +89,11 @@ int main() {
     SimDeviceTearDown(&device);
 
     if (!played || !framed || !disposed || errors != 0) {
-        std::printf("player host: FAILED (host window %s, playing %d, frame times %d, disposed %d, "
-                    "%d error(s))\n",
-                    host != nullptr ? "made" : "not made", played, frameTimes.load(), disposed,
-                    errors.load());
+        std::printf(
+            "player host: FAILED (host window %s, playing %d, frame times %d, disposed %d, "
+            "%d error(s))\n",
+            host != nullptr ? "made" : "not made", played, frameTimes.load(), disposed,
+            errors.load());
         return 1;
     }
     std::printf("player host: OK, played live with %d frame time(s)\n", frameTimes.load());

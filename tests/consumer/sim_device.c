@@ -38,7 +38,8 @@ int SimDeviceSetUp(struct SimDevice* device) {
     const char* tmp = getenv("TMPDIR");
     snprintf(device->folder, sizeof device->folder, "%s/mediacontrol-consumer-XXXXXX",
              tmp != NULL && tmp[0] != '\0' ? tmp : "/tmp");
-    if (mkdtemp(device->folder) == NULL || RandomPassword(device->password, sizeof device->password) != 0) {
+    if (mkdtemp(device->folder) == NULL ||
+        RandomPassword(device->password, sizeof device->password) != 0) {
         perror("sim device: temporary folder or password");
         return -1;
     }
@@ -63,7 +64,8 @@ int SimDeviceSetUp(struct SimDevice* device) {
     fprintf(file,
             "{\"devices\": [{\"type\": %d, \"address\": \"%s\", \"port\": %d,\n"
             "  \"userName\": \"%s\", \"password\": \"%s\",\n"
-            "  \"channels\": [{\"number\": %d, \"recordings\": [{\"start\": \"%s\", \"end\": \"%s\"}]}]}]}\n",
+            "  \"channels\": [{\"number\": %d, \"recordings\": [{\"start\": \"%s\", \"end\": "
+            "\"%s\"}]}]}]}\n",
             SIM_DEVICE_TYPE, SIM_DEVICE_ADDRESS, SIM_DEVICE_PORT, SIM_DEVICE_USER, device->password,
             SIM_DEVICE_CHANNEL, SIM_RECORDING_START, SIM_RECORDING_END);
     if (fclose(file) != 0) {
