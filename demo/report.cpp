@@ -28,7 +28,14 @@ std::string ThreadTag() {
     const auto [entry, added] =
         numbers.emplace(std::this_thread::get_id(), static_cast<int>(numbers.size()));
     (void)added;
-    return entry->second == 0 ? "main" : "t" + std::to_string(entry->second);
+    if (entry->second == 0) {
+        return "main";
+    }
+    // Appended, not "t" + ...: GCC 12 at -O3 warns of an overlapping copy
+    // inside the inlined operator+.
+    std::string tag = "t";
+    tag += std::to_string(entry->second);
+    return tag;
 }
 
 void Say(std::string_view text) {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -115,7 +115,11 @@ Device ParseDevice(const json& entry) {
 
 Catalog ParseCatalog(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    // Read through the stream buffer: GCC 12 at -O3 warns of a null
+    // dereference inside istreambuf_iterator's inlined string construction.
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    const std::string text = contents.str();
     if (!in.is_open() || in.bad()) {
         Catalog catalog;
         catalog.problem = "the device file " + path + " cannot be read";

@@ -139,7 +139,7 @@ TEST(CodePage, StrictFlagsRefuseInvalidInput) {
 TEST(CodePage, BadArgumentsFailWithInvalidParameter) {
     wchar_t wide[4] = {};
     char narrow[4] = {};
-    BOOL usedDefault = TRUE;
+    [[maybe_unused]] BOOL usedDefault = TRUE;  // used by the stand-in's row alone
     struct Row {
         const char* name;
         std::function<int()> call;

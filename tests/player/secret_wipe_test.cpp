@@ -44,7 +44,8 @@ bool HoldsPart(const unsigned char* block, std::size_t size, const Char* secret,
     return false;
 }
 
-void Inspect(void* pointer) {
+// Unused under the sanitizers, which own the allocator (no hook).
+[[maybe_unused]] void Inspect(void* pointer) {
     if (pointer == nullptr || !armed.load(std::memory_order_relaxed)) {
         return;
     }
