@@ -21,16 +21,11 @@ inline std::wstring UniqueClassName(const wchar_t* stem) {
 
 inline std::string MessageName(UINT message) {
     static const std::map<UINT, std::string> names = {
-        {WM_NULL, "WM_NULL"},
-        {WM_CREATE, "WM_CREATE"},
-        {WM_NCCREATE, "WM_NCCREATE"},
-        {WM_DESTROY, "WM_DESTROY"},
-        {WM_SIZE, "WM_SIZE"},
-        {WM_PAINT, "WM_PAINT"},
-        {WM_CLOSE, "WM_CLOSE"},
-        {WM_ERASEBKGND, "WM_ERASEBKGND"},
-        {WM_NCDESTROY, "WM_NCDESTROY"},
-        {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+        {WM_NULL, "WM_NULL"},           {WM_CREATE, "WM_CREATE"},
+        {WM_NCCREATE, "WM_NCCREATE"},   {WM_DESTROY, "WM_DESTROY"},
+        {WM_SIZE, "WM_SIZE"},           {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},         {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
         {WM_USER, "WM_USER"},
     };
     auto it = names.find(message);

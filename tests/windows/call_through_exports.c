@@ -55,8 +55,8 @@ int main(void) {
     const uint32_t none[1] = {0};
     const uint32_t initialize[3] = {0, 0, 0};
     const uint32_t setup[6] = {1, 1, Text("127.0.0.1"), 1, Text("nobody"), Text("nothing")};
-    const uint32_t exportArgs[5] = {Text("2024-03-07 13:00:00"), Text("2024-03-07 13:00:05"), 0,
-                                    0, Text("C:\\Temp\\never.mp4")};
+    const uint32_t exportArgs[5] = {Text("2024-03-07 13:00:00"), Text("2024-03-07 13:00:05"), 0, 0,
+                                    Text("C:\\Temp\\never.mp4")};
     const uint32_t alarms[3] = {0, 0, 0};
     CallExport(module, "_MediaExportInitialize@12", initialize, 3);
     CallExport(module, "_MediaExportSetupDevice@24", setup, 6);
