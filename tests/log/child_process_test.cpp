@@ -25,13 +25,7 @@ namespace {
 using test_support::LogFileName;
 using test_support::ScopedDriveC;
 
-std::vector<std::wstring> Messages(const test_support::ParsedLog& log) {
-    std::vector<std::wstring> messages;
-    for (const test_support::LogEntry& entry : log.entries) {
-        messages.push_back(entry.message);
-    }
-    return messages;
-}
+using test_support::Messages;
 
 class LogChildProcess : public ::testing::Test {
   protected:

@@ -29,13 +29,7 @@ using log_test::MonotonicNanoseconds;
 using log_test::Pipe;
 using test_support::ScopedDriveC;
 
-std::vector<std::wstring> Messages(const test_support::ParsedLog& log) {
-    std::vector<std::wstring> messages;
-    for (const test_support::LogEntry& entry : log.entries) {
-        messages.push_back(entry.message);
-    }
-    return messages;
-}
+using test_support::Messages;
 
 class FileFaults : public ::testing::Test {
   protected:

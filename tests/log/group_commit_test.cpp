@@ -23,13 +23,7 @@ namespace {
 
 using test_support::ScopedDriveC;
 
-std::vector<std::wstring> Messages(const test_support::ParsedLog& log) {
-    std::vector<std::wstring> messages;
-    for (const test_support::LogEntry& entry : log.entries) {
-        messages.push_back(entry.message);
-    }
-    return messages;
-}
+using test_support::Messages;
 
 // Holds the first flush that reaches it until the test opens it, as a slow
 // disk would; later flushes pass.

@@ -31,6 +31,15 @@ long DayKey(const std::string& name) {
 
 }  // namespace
 
+std::vector<std::wstring> Messages(const ParsedLog& log) {
+    std::vector<std::wstring> messages;
+    messages.reserve(log.entries.size());
+    for (const LogEntry& entry : log.entries) {
+        messages.push_back(entry.message);
+    }
+    return messages;
+}
+
 std::string LogFileName(std::time_t when) {
     const std::tm local = hostkit::LocalFields(when);
     char date[16] = {};

@@ -48,6 +48,8 @@ std::wstring DecodeUtf16Le(const std::vector<unsigned char>& bytes);
 // Splits at CR LF; a text ending in CR LF gives no empty last line.
 std::vector<std::wstring> SplitLines(const std::wstring& text);
 ParsedLog ParseLog(const std::wstring& text);
+// The entries' messages, in file order.
+std::vector<std::wstring> Messages(const ParsedLog& log);
 
 class LogReader {
   public:

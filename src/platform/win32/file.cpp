@@ -85,6 +85,16 @@ std::shared_ptr<OpenFile> FindFile(HANDLE handle) {
     return file;
 }
 
+// A handle opened for writing, or null with the last error set.
+std::shared_ptr<OpenFile> FindWritableFile(HANDLE handle) {
+    std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (file && !file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return file;
+}
+
 bool FolderExists(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder =
@@ -340,12 +350,8 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD mov
 }
 
 BOOL FlushFileBuffers(HANDLE handle) {
-    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    const std::shared_ptr<OpenFile> file = FindWritableFile(handle);
     if (!file) {
-        return FALSE;
-    }
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (::fdatasync(file->fd) != 0) {
@@ -356,12 +362,8 @@ BOOL FlushFileBuffers(HANDLE handle) {
 }
 
 BOOL SetEndOfFile(HANDLE handle) {
-    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    const std::shared_ptr<OpenFile> file = FindWritableFile(handle);
     if (!file) {
-        return FALSE;
-    }
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
