@@ -23,6 +23,7 @@
 #include "platform/win32/win32.h"
 #include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
+#include "support/process_threads.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ using TarvelMediaControl::TarvelMediaPlayer;
 using namespace std::chrono_literals;
 
 constexpr int kPlayers = 300;
-
-int ProcessThreads() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Threads:", 0) == 0) {
-            return std::stoi(line.substr(8));
-        }
-    }
-    return -1;
-}
 
 double ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -187,7 +178,7 @@ void BM_LivePlayers(benchmark::State& state) {
         // Callbacks due in the window may take up to kGrace to arrive.
         std::this_thread::sleep_for(kGrace);
         const Clock::time_point end = Clock::now();
-        const int threads = ProcessThreads();
+        const int threads = test_support::ProcessThreads();
 
         std::vector<double> intervals;
         std::size_t delivered = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "concurrent_writers.h"
 #include "hostkit/wait_until.h"
 #include "log/test_seam.h"
 #include "log/utilities.h"
@@ -98,23 +99,9 @@ TEST(GroupCommit, SixteenThreadsLeaveEveryEntryWholeAndEachThreadsInItsOrder) {
     const ScopedDriveC drive;
     constexpr int kThreads = 16;
     constexpr int kPerThread = 1000;
-    std::atomic<bool> start{false};
-    std::vector<std::thread> threads;
-    threads.reserve(kThreads);
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &start] {
-            while (!start.load()) {
-                std::this_thread::yield();
-            }
-            for (int i = 0; i < kPerThread; ++i) {
-                Utilities::WriteException(std::to_wstring(i), L"Worker" + std::to_wstring(t));
-            }
-        });
-    }
-    start = true;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    log_test::WriteConcurrently(kThreads, kPerThread, [](int t, int i) {
+        return std::pair{std::to_wstring(i), L"Worker" + std::to_wstring(t)};
+    });
 
     const test_support::ParsedLog log = drive.Log().Parse();
     EXPECT_TRUE(log.wellFormed);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "concurrent_writers.h"
 #include "log/utilities.h"
 #include "platform/win32/win32.h"
 #include "support/drive_c.h"
@@ -142,25 +143,10 @@ TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherHandleHoldsTheFile) {
 TEST_F(WriteExceptionTest, ConcurrentEntriesOfOneProcessAreAllWrittenWhole) {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 200;
-    std::atomic<bool> start{false};
-    std::vector<std::thread> threads;
-    threads.reserve(kThreads);
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &start] {
-            while (!start.load()) {
-                std::this_thread::yield();
-            }
-            for (int i = 0; i < kPerThread; ++i) {
-                Utilities::WriteException(
-                    L"thread " + std::to_wstring(t) + L" entry " + std::to_wstring(i),
-                    L"Worker" + std::to_wstring(t));
-            }
-        });
-    }
-    start = true;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    log_test::WriteConcurrently(kThreads, kPerThread, [](int t, int i) {
+        return std::pair{L"thread " + std::to_wstring(t) + L" entry " + std::to_wstring(i),
+                         L"Worker" + std::to_wstring(t)};
+    });
 
     const test_support::ParsedLog log = drive_.Log().Parse();
     EXPECT_TRUE(log.wellFormed);

@@ -1,12 +1,12 @@
 // Many players in one process: a thousand built and disposed in a row, and
 // 4,096 alive at once, leave no thread, window, class registration, entry
 // point or library object behind.
-#include <fstream>
 #include <string>
 #include <type_traits>
 
 #include "platform/wpf/wpf.h"
 #include "player_fixture.h"
+#include "support/process_threads.h"
 
 namespace player_test {
 namespace {
@@ -30,19 +30,8 @@ std::size_t StatusLeases() {
     }
 }
 
-// The process's threads, from the kernel's own count.
-int ProcessThreads() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Threads:", 0) == 0) {
-            return std::stoi(line.substr(8));
-        }
-    }
-    return -1;
-}
-
 struct Snapshot {
-    int threads = ProcessThreads();
+    int threads = test_support::ProcessThreads();
     std::size_t timerThreads = wpf::TimerPool::ThreadCount();
     std::size_t entryPoints = StatusLeases() + ErrorPool::LeasedCount() + FramePool::LeasedCount();
 };
