@@ -108,19 +108,19 @@ install(TARGETS vidrexsdk vidrexevt
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Simulator
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Simulator
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Simulator)
-install(FILES ${PROJECT_SOURCE_DIR}/sim/vidrexsdk/vidrexsdk.h
+install(FILES ${PROJECT_SOURCE_DIR}/openvideo/vidrexsdk/vidrexsdk.h
         DESTINATION ${MEDIACONTROL_INCLUDE_DIR}/vidrexsdk COMPONENT Simulator)
 install(FILES ${PROJECT_SOURCE_DIR}/sim/vidrexevt/vidrexevt.h
         DESTINATION ${MEDIACONTROL_INCLUDE_DIR}/vidrexevt COMPONENT Simulator)
 install(FILES ${PROJECT_SOURCE_DIR}/src/sdk/alarm_rcv.h ${PROJECT_SOURCE_DIR}/src/sdk/export.h
         DESTINATION ${MEDIACONTROL_INCLUDE_DIR}/sdk COMPONENT Simulator)
-install(FILES ${PROJECT_SOURCE_DIR}/sim/vidrexsdk/README.md
+install(FILES ${PROJECT_SOURCE_DIR}/openvideo/vidrexsdk/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mediacontrol/simulator RENAME vidrexsdk.md
         COMPONENT Simulator)
 install(FILES ${PROJECT_SOURCE_DIR}/sim/vidrexevt/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mediacontrol/simulator RENAME vidrexevt.md
         COMPONENT Simulator)
-install(FILES ${PROJECT_SOURCE_DIR}/sim/vidrexsdk/devices.example.json
+install(FILES ${PROJECT_SOURCE_DIR}/openvideo/vidrexsdk/devices.example.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mediacontrol/simulator COMPONENT Simulator)
 
 # The managed assembly beside the module, where its dllmap's
