@@ -1,7 +1,7 @@
 // The simulated video library's device file parser: any text gives devices
 // or a problem, never both, and nothing is thrown; what it accepts keeps its
 // promises (merged, sorted, non-empty recordings; one entry per channel).
-#include "device_catalog.h"
+#include "devices/device_catalog.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

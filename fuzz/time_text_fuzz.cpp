@@ -1,8 +1,8 @@
 // The simulated video library's time texts: any bytes parse or are refused,
 // and every accepted text comes back unchanged from FormatTimeText; any time
 // of years 0000..9999 formats to a text that parses back to its second.
+#include "devices/time_text.h"
 #include "fuzz_check.h"
-#include "time_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the host never deletes them itself.
 #include <new>
 
-#include "sim_picture.h"
+#include "picture/sim_picture.h"
 #include "sim_vidrex.h"
 
 VIDREX_API Vidrex* GetVidrex() {

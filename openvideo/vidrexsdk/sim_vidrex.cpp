@@ -3,11 +3,11 @@
 #include <cstring>
 #include <utility>
 
-#include "frame_renderer.h"
-#include "sim_picture.h"
-#include "time_text.h"
+#include "devices/time_text.h"
+#include "pattern/frame_renderer.h"
+#include "picture/sim_picture.h"
+#include "present/window_presenter.h"
 #include "vidrexsdk.h"
-#include "window_presenter.h"
 
 namespace vidrexsdk {
 namespace {

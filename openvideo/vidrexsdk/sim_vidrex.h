@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
-#include "clip_download.h"
-#include "device_catalog.h"
-#include "event_dispatcher.h"
-#include "playback_clock.h"
+#include "clips/clip_download.h"
+#include "devices/device_catalog.h"
+#include "events/event_dispatcher.h"
+#include "pattern/playback_clock.h"
+#include "pattern/ticker.h"
 #include "sdk/vidrex.h"
-#include "ticker.h"
 
 namespace vidrexsdk {
 

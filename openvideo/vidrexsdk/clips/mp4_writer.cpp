@@ -1,8 +1,8 @@
-#include "mp4_writer.h"
+#include "clips/mp4_writer.h"
 
 #include <mutex>
 
-#include "ffmpeg_owners.h"
+#include "media/ffmpeg_owners.h"
 
 extern "C" {
 #include <libavutil/error.h>

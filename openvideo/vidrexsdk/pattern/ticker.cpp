@@ -1,4 +1,4 @@
-#include "ticker.h"
+#include "pattern/ticker.h"
 
 #include <utility>
 

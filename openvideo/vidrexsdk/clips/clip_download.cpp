@@ -1,10 +1,10 @@
-#include "clip_download.h"
+#include "clips/clip_download.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "frame_renderer.h"
-#include "mp4_writer.h"
+#include "clips/mp4_writer.h"
+#include "pattern/frame_renderer.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {

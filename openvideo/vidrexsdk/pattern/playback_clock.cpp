@@ -1,4 +1,4 @@
-#include "playback_clock.h"
+#include "pattern/playback_clock.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "time_text.h"
+#include "devices/time_text.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "event_dispatcher.h"
+#include "events/event_dispatcher.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "image_files.h"
+#include "picture/image_files.h"
 
 #include <stb_image_write.h>
 

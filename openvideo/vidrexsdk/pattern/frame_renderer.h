@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "devices/time_text.h"
 #include "frame_image.h"
 #include "platform/win32/win32.h"
-#include "time_text.h"
 
 namespace vidrexsdk {
 

@@ -5,9 +5,9 @@
 // Not thread-safe: the owning Vidrex guards it with its lock.
 #pragma once
 
-#include "device_catalog.h"
+#include "devices/device_catalog.h"
+#include "devices/time_text.h"
 #include "platform/win32/win32.h"
-#include "time_text.h"
 
 namespace vidrexsdk {
 

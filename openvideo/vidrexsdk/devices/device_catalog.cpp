@@ -1,4 +1,4 @@
-#include "device_catalog.h"
+#include "devices/device_catalog.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "window_presenter.h"
+#include "present/window_presenter.h"
 
 #include "platform/win32/win32.h"
 

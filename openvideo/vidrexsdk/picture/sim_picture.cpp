@@ -1,8 +1,8 @@
-#include "sim_picture.h"
+#include "picture/sim_picture.h"
 
 #include <utility>
 
-#include "image_files.h"
+#include "picture/image_files.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {

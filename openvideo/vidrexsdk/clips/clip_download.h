@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "event_dispatcher.h"
+#include "devices/time_text.h"
+#include "events/event_dispatcher.h"
 #include "platform/win32/win32.h"
-#include "time_text.h"
 
 namespace vidrexsdk {
 

@@ -1,4 +1,4 @@
-#include "frame_renderer.h"
+#include "pattern/frame_renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/time_text.h"
 #include "platform/win32/win32.h"
-#include "time_text.h"
 
 namespace vidrexsdk {
 
