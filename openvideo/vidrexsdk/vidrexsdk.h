@@ -1,4 +1,4 @@
-// What the simulated video library offers beyond the vendor's interface
+// What the open video library offers beyond the vendor's interface
 // (sdk/vidrex.h, sdk/app_listener.h): the values its operations return and
 // its events carry, and the name of the setting that points it at its device
 // file. README.md beside this file describes the device file and every value

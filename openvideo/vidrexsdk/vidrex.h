@@ -25,11 +25,11 @@
 
 namespace vidrexsdk {
 
-class SimVidrex final : public Vidrex {
+class Vidrex final : public ::Vidrex {
   public:
-    SimVidrex();
+    Vidrex();
     // Stops event delivery first, then the stream and any download.
-    ~SimVidrex();
+    ~Vidrex();
 
     LONG GetConnectStatus() override;
     void Close() override;
@@ -52,7 +52,7 @@ class SimVidrex final : public Vidrex {
     LONG GetPlayState() override;
     LONG SetDisplayWindow(HWND window) override;
     void Op82() override {}
-    LONG CapturePicture(VidrexPicture* picture) override;
+    LONG CapturePicture(::VidrexPicture* picture) override;
     LONG GetAdapterCount() override;
     LONG GetAdapterName(LONG index, char* buffer, LONG bufferSize) override;
     LONG SelectAdapter(LONG index) override;
