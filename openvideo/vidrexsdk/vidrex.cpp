@@ -462,8 +462,7 @@ LONG Vidrex::SelectAdapter(LONG index) {
 // ---- audio ----
 
 LONG Vidrex::SetAudioStream(BOOL on) {
-    const std::lock_guard lock(mutex_);
-    audioOn_ = on != FALSE ? TRUE : FALSE;
+    audio_->on = on != FALSE;
     return kOk;
 }
 
@@ -471,8 +470,7 @@ LONG Vidrex::SetAudioRcvVolumeLevel(LONG level) {
     if (!InRange(level, 0, 100)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveLevel_ = level;
+    audio_->receiveLevel = level;
     return kOk;
 }
 
@@ -480,8 +478,7 @@ LONG Vidrex::SetAudioRcvMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveMute_ = value;
+    audio_->receiveMuted = value != 0;
     return kOk;
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/audio_sink.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
 #include "events/event_dispatcher.h"
@@ -138,9 +139,8 @@ class Vidrex final : public ::Vidrex {
     LONG displayWidth_ = 1280;
     LONG displayHeight_ = 720;
     LONG selectedAdapter_ = 0;
-    BOOL audioOn_ = FALSE;
-    LONG receiveLevel_ = 100;
-    LONG receiveMute_ = 0;
+    // Shared with the audio path of every stream this object opens.
+    const std::shared_ptr<AudioControls> audio_ = std::make_shared<AudioControls>();
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
 };
