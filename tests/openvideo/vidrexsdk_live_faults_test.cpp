@@ -19,6 +19,7 @@ namespace {
 
 using namespace vidrexsdk;
 using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
 
 // A port of 127.0.0.1 that nothing listens on (bound, then let go).
 int ClosedPort() {
@@ -152,7 +153,7 @@ TEST_P(VidrexSdkMalformedPeers, AreReportedAndEndNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Peers, VidrexSdkMalformedPeers,
     ::testing::Values(
-        MalformedCase{"Garbage", {{std::string("\x00\xff\xfe garbage\r\n\r\n", 18)}, "", true}},
+        MalformedCase{"Garbage", {{"\x00\xff\xfe garbage\r\n\r\n"s}, "", true}},
         MalformedCase{"NoStatusLine", {{"hello\r\n\r\n"}, "", false}},
         MalformedCase{"NoCSeq", {{"RTSP/1.0 200 OK\r\n\r\n", "RTSP/1.0 200 OK\r\n\r\n"}, "", false}},
         MalformedCase{"EndlessHeader",
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{kOptions, Describe(kH264Sdp), kSetup, kPlay}, NoiseFrames(), false}},
         MalformedCase{"InterleavedFrameLongerThanSent",
                       {{kOptions, Describe(kH264Sdp), kSetup, kPlay},
-                       std::string("$\0\xff\xff\x80", 5),
+                       "$\0\xff\xff\x80"s,
                        true}}),
     [](const ::testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
 
