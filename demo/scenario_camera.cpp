@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "event_tally.h"
 #include "hostkit/wait_until.h"
 #include "picture_files.h"
 #include "player/tarvel_media_player.h"
@@ -25,6 +26,8 @@ void CheckDeviceTest(const DemoContext& context) {
     const bool reachable = TarvelMediaControl::TarvelMediaPlayer::TestDevice(
         device.type, Widen(device.address).c_str(), device.port, Widen(device.userName).c_str(),
         Widen(device.password).c_str());
+    // The test's own session is closed before the answer comes back.
+    ++Tally().closedPlayers;
     Verdict(reachable, "camera: device test connects to the camera", "reachable",
             "TestDevice answered false");
 }

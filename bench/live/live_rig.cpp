@@ -44,7 +44,9 @@ double ProcessCpuSeconds() {
 
 double ChildCpuSeconds(pid_t child) {
     std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << stat.rdbuf();
+    const std::string text = contents.str();
     // The fields after the command's closing parenthesis; utime and stime
     // are the 12th and 13th of them.
     const std::size_t close = text.rfind(')');
@@ -81,6 +83,12 @@ double LoadAverage() {
 }
 
 Rig::Rig() : silent_(std::make_unique<vidrexsdk_test::ScriptedRtspPeer>(vidrexsdk_test::PeerScript{})) {}
+
+std::string Rig::ReaderAddress(const StreamSize& size) const {
+    std::string address = camera_->Address(size.mount);
+    address.insert(std::string("rtsp://").size(), std::string(kUser) + ":" + kPassword + "@");
+    return address;
+}
 
 int Rig::SilentConnections() const {
     return silent_->Connections();

@@ -50,7 +50,8 @@ class Rig {
     static std::unique_ptr<Rig> Start(std::string& error);
     ~Rig();
 
-    std::string Address(const StreamSize& size) const { return camera_->Address(size.mount); }
+    // The address with the login in it, for the ffmpeg program.
+    std::string ReaderAddress(const StreamSize& size) const;
     const std::filesystem::path& Work() const { return work_.Path(); }
     // Channel 4: a 360p stream of a camera of its own, to be killed.
     static constexpr LONG kSpareChannel = 4;

@@ -116,7 +116,7 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
     std::vector<FfmpegReader> readers;
     std::string error;
     for (int i = 0; i < streams; ++i) {
-        auto reader = FfmpegReader::Start(TheRig().Address(size), 0, TheRig().Work(), error);
+        auto reader = FfmpegReader::Start(TheRig().ReaderAddress(size), 0, TheRig().Work(), error);
         if (reader) {
             readers.push_back(std::move(*reader));
         }
@@ -215,7 +215,7 @@ void FirstPicture(benchmark::State& state) {
             }
             for (const bool network : {true, false}) {
                 const auto spawned = Clock::now();
-                auto reader = FfmpegReader::Start(network ? TheRig().Address(size) : local->string(),
+                auto reader = FfmpegReader::Start(network ? TheRig().ReaderAddress(size) : local->string(),
                                                   1, TheRig().Work(), error);
                 if (!reader) {
                     continue;

@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "vidrexsdk_live_support.h"
 
@@ -41,7 +41,9 @@ enum class Damage { kCorrupted, kCut };
 std::filesystem::path Damaged(const std::filesystem::path& source,
                               const std::filesystem::path& target, Damage damage) {
     std::ifstream in(source, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    std::string bytes = contents.str();
     const std::size_t from = bytes.size() * 2 / 5;
     const std::size_t length = 188 * 40;
     if (damage == Damage::kCorrupted) {

@@ -216,6 +216,19 @@ void LiveStream::Player::Show(const AVFrame& frame) {
         Damaged();
         return;
     }
+    if (decoder_->NeedsMoreThreadsFor(frame.width, frame.height)) {
+        // The camera's description did not say how large its pictures are:
+        // a picture beyond 1080p takes a decoder with frame threads, from
+        // the next key frame on.
+        std::string problem;
+        const AVStream& video = input_->Video();
+        if (auto wider = VideoDecoder::Open(*video.codecpar, video.time_base, problem,
+                                            frame.width, frame.height)) {
+            decoder_ = std::move(wider);
+            stream_.decoderThreads_ = decoder_->Threads();
+            needKey_ = true;
+        }
+    }
     if (damaged_) {
         if (frame.key_frame == 0) {
             return;

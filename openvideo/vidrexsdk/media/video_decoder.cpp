@@ -12,8 +12,8 @@ namespace {
 constexpr int kSingleThreadPixels = 1920 * 1088;
 constexpr int kMostFrameThreads = 4;
 
-int ThreadsFor(const AVCodecParameters& parameters) {
-    if (parameters.width * parameters.height <= kSingleThreadPixels) {
+int ThreadsFor(int width, int height) {
+    if (width * height <= kSingleThreadPixels) {
         return 1;
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -23,7 +23,8 @@ int ThreadsFor(const AVCodecParameters& parameters) {
 }  // namespace
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parameters,
-                                                 AVRational timeBase, std::string& problem) {
+                                                 AVRational timeBase, std::string& problem,
+                                                 int width, int height) {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) {
         problem = std::string("this build of FFmpeg has no ") + avcodec_get_name(parameters.codec_id) +
@@ -41,7 +42,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parame
         return nullptr;
     }
     context->pkt_timebase = timeBase;
-    context->thread_count = ThreadsFor(parameters);
+    context->thread_count = width > 0 && height > 0 ? ThreadsFor(width, height)
+                                                    : ThreadsFor(parameters.width, parameters.height);
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     error = avcodec_open2(context.get(), codec, nullptr);
     if (error < 0) {
@@ -49,6 +51,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parame
         return nullptr;
     }
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(context)));
+}
+
+bool VideoDecoder::NeedsMoreThreadsFor(int width, int height) const {
+    return ThreadsFor(width, height) > context_->thread_count;
 }
 
 int VideoDecoder::Send(const AVPacket& packet) {
