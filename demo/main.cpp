@@ -127,9 +127,12 @@ int main(int argc, char** argv) {
         void (*run)(const DemoContext&);
     };
     const Scenario scenarios[] = {
-        {"device", &demo::RunDeviceTest},   {"live", &demo::RunLive},
-        {"snapshots", &demo::RunSnapshots}, {"archive", &demo::RunArchive},
-        {"export", &demo::RunExport},       {"alarms", &demo::RunAlarms},
+        {"device", &demo::RunDeviceTest},
+        {"live", &demo::RunLive},
+        {"snapshots", &demo::RunSnapshots},
+        {"archive", &demo::RunArchive},
+        {"export", &demo::RunExport},
+        {"alarms", &demo::RunAlarms},
 #if !defined(_WIN32)
         {"camera", &demo::RunCamera},
 #endif

@@ -205,7 +205,7 @@ LONG Vidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*ca
 }
 
 LONG Vidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
-                            IAppCallBack* /*callBack*/) {
+                         IAppCallBack* /*callBack*/) {
     if (time == nullptr) {
         PostError(EventRoute::kMain, kBadTimeText, "no archive time given");
         return kBadTimeText;
@@ -329,7 +329,7 @@ void Vidrex::CheckEdgeLocked(Instant now) {
 }
 
 LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
-                            IAppCallBack* /*callBack*/) {
+                         IAppCallBack* /*callBack*/) {
     Retired retired;
     const std::lock_guard lock(mutex_);
     if (command == kCommandStop) {
@@ -629,8 +629,8 @@ LONG Vidrex::SetAudioSendMute(LONG value) {
 // ---- clips ----
 
 LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
-                            const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
-                            const char* fileName) {
+                         const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
+                         const char* fileName) {
     Retired retired;
     if (start == kDownloadStop) {
         const std::lock_guard lock(mutex_);

@@ -61,8 +61,7 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
     return target;
 }
 
-class VidrexSdkDamagedFile : public LiveSourceTest,
-                             public ::testing::WithParamInterface<Damage> {};
+class VidrexSdkDamagedFile : public LiveSourceTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(VidrexSdkDamagedFile, IsReportedOnceAndThePictureResumesAtTheNextKeyFrame) {
     const auto media = TestMedia({640, 360, "h264", "aac", 4, 25, "ts"});

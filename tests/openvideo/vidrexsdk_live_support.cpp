@@ -37,8 +37,8 @@ std::string FileSource(const std::filesystem::path& file) {
 std::string DevicesWithLive(const std::string& live) {
     return std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000, )") +
            R"("userName": )" + nlohmann::json(kCamera.userName).dump() + R"(, "password": )" +
-           nlohmann::json(kCamera.password).dump() +
-           R"(, "channels": [{"number": 1, "live": )" + live + R"(}, {"number": 2}]}]})";
+           nlohmann::json(kCamera.password).dump() + R"(, "channels": [{"number": 1, "live": )" +
+           live + R"(}, {"number": 2}]}]})";
 }
 
 void LiveSourceTest::StartCamera(const rtspcamera::CameraConfig& config) {
@@ -78,7 +78,8 @@ bool LiveSourceTest::WaitPainted(std::int64_t count) {
 }
 
 bool LiveSourceTest::SawPlayStatus(LONG status) {
-    return Listener().WaitFor(Event::kPlayStatus, [&](const Event& e) { return e.second == status; });
+    return Listener().WaitFor(Event::kPlayStatus,
+                              [&](const Event& e) { return e.second == status; });
 }
 
 bool LiveSourceTest::SawDevStatus(LONG status) {

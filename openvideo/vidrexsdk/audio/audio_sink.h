@@ -27,8 +27,8 @@ namespace vidrexsdk {
 
 // What the host chose for the received audio of one Vidrex.
 struct AudioControls {
-    std::atomic<bool> on{false};          // SetAudioStream
-    std::atomic<LONG> receiveLevel{100};  // SetAudioRcvVolumeLevel, 0..100
+    std::atomic<bool> on{false};            // SetAudioStream
+    std::atomic<LONG> receiveLevel{100};    // SetAudioRcvVolumeLevel, 0..100
     std::atomic<bool> receiveMuted{false};  // SetAudioRcvMute
 };
 

@@ -27,8 +27,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parame
                                                  int width, int height) {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) {
-        problem = std::string("this build of FFmpeg has no ") + avcodec_get_name(parameters.codec_id) +
-                  " decoder";
+        problem = std::string("this build of FFmpeg has no ") +
+                  avcodec_get_name(parameters.codec_id) + " decoder";
         return nullptr;
     }
     unique_codec_context context(avcodec_alloc_context3(codec));
@@ -42,8 +42,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parame
         return nullptr;
     }
     context->pkt_timebase = timeBase;
-    context->thread_count = width > 0 && height > 0 ? ThreadsFor(width, height)
-                                                    : ThreadsFor(parameters.width, parameters.height);
+    context->thread_count = width > 0 && height > 0
+                                ? ThreadsFor(width, height)
+                                : ThreadsFor(parameters.width, parameters.height);
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     error = avcodec_open2(context.get(), codec, nullptr);
     if (error < 0) {
