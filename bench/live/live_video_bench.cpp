@@ -78,6 +78,7 @@ SideFigures MeasurePlayers(const StreamSize& size, int streams) {
     SideFigures figures;
     const double before = ResidentMegabytes(0);
     std::vector<std::unique_ptr<Player>> players;
+    players.reserve(static_cast<std::size_t>(streams));
     for (int i = 0; i < streams; ++i) {
         players.push_back(std::make_unique<Player>());
         players.back()->Open(size.channel);
@@ -94,6 +95,7 @@ SideFigures MeasurePlayers(const StreamSize& size, int streams) {
         }));
     std::this_thread::sleep_for(kWarmUp);
     std::vector<std::int64_t> painted;
+    painted.reserve(players.size());
     for (auto& player : players) {
         painted.push_back(player->Counters().paintedFrames);
     }

@@ -1,7 +1,10 @@
 #include "media_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -72,6 +75,28 @@ std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::strin
     return args;
 }
 
+// An exclusive lock on a file, held while the object lives.
+class FileLock {
+  public:
+    explicit FileLock(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // lets the lock go
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 std::string MediaSpec::FileName() const {
@@ -90,6 +115,12 @@ std::optional<std::filesystem::path> MakeMedia(const MediaSpec& spec,
         return target;
     }
     std::filesystem::create_directories(cacheFolder, ignored);
+    // Test programs run side by side: one makes the file, the others wait
+    // for it instead of making it too.
+    const FileLock lock(cacheFolder / (spec.FileName() + ".lock"));
+    if (std::filesystem::is_regular_file(target, ignored)) {
+        return target;
+    }
     const std::filesystem::path partial =
         cacheFolder / (spec.FileName() + ".part-" + std::to_string(::getpid()));
     auto ffmpeg = ChildProcess::Start(FfmpegArguments(spec, partial.string()),

@@ -45,7 +45,7 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
     contents << in.rdbuf();
     std::string bytes = contents.str();
     const std::size_t from = bytes.size() * 2 / 5;
-    const std::size_t length = 188 * 40;
+    const std::size_t length = std::size_t{188} * 40;
     if (damage == Damage::kCorrupted) {
         std::uint32_t seed = 7;
         for (std::size_t i = from; i < from + length; ++i) {

@@ -18,6 +18,8 @@ class SilentAudioSink final : public AudioSink {
 
 }  // namespace
 
+// The controls are taken by value, as a sink that plays keeps them.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 std::unique_ptr<AudioSink> CreateAudioSink(std::shared_ptr<const AudioControls> /*controls*/) {
     return std::make_unique<SilentAudioSink>();
 }

@@ -37,7 +37,7 @@ std::int64_t TimestampMicros(const AVPacket& packet, AVRational timeBase) {
 
 // How one attempt to play the source ended.
 struct LiveStream::Attempt {
-    enum Outcome { kStopped, kRetry, kGiveUp } outcome = kStopped;
+    enum Outcome { kStopRequested, kRetry, kGiveUp } outcome = kStopRequested;
     LONG error = kOk;
     std::string description;  // without the retry's wait
     bool showedPicture = false;
@@ -67,7 +67,7 @@ class LiveStream::Player {
 
   private:
     bool Ok() const { return packet_ && frame_; }
-    Attempt Stopped() const { return {Attempt::kStopped, kOk, {}, showedPicture_}; }
+    Attempt Stopped() const { return {Attempt::kStopRequested, kOk, {}, showedPicture_}; }
     void Route(const AVPacket& packet);
     // False when stopped while waiting.
     bool Pace(const AVPacket& packet);
@@ -470,12 +470,12 @@ void LiveStream::Run() {
                 ReportDevice(kDeviceConnected);
                 Player player(*this, std::move(input), std::move(decoder));
                 attempt = player.Play();
-                if (attempt.outcome != Attempt::kStopped) {
+                if (attempt.outcome != Attempt::kStopRequested) {
                     ReportDevice(kDeviceDisconnected);
                 }
             }
         }
-        if (attempt.outcome == Attempt::kStopped || gate_.Stopped()) {
+        if (attempt.outcome == Attempt::kStopRequested || gate_.Stopped()) {
             break;
         }
         if (attempt.outcome == Attempt::kGiveUp) {
