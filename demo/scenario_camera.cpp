@@ -54,14 +54,9 @@ void CheckPicture(const DemoContext& context, ShownPlayer& shown) {
 
 void CheckSnapshot(const DemoContext& context, ShownPlayer& shown) {
     const auto path = context.outDir / "camera-snapshot.jpg";
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    shown.Player().SnapShot(true, Widen(path.string()).c_str());
     PictureInfo info;
-    std::string error = "no file was written";
-    const bool decoded = hostkit::WaitUntil(
-        [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
-        std::chrono::seconds(5));
+    std::string error;
+    const bool decoded = shown.Snapshot(path, true, info, error);
     Verdict(
         decoded && info.width == context.cameraWidth && info.height == context.cameraHeight,
         "camera: snapshot at the stream's own size",

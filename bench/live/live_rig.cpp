@@ -178,6 +178,16 @@ void Player::OnPlayStatus(LONG /*channel*/, LONG status) {
     }
 }
 
+void Player::OnError(LONG error, const char* description) {
+    const std::lock_guard lock(mutex_);
+    lastError_ = std::to_string(error) + ": " + (description != nullptr ? description : "");
+}
+
+std::string Player::LastError() const {
+    const std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
 bool Player::Open(LONG channel) {
     LONG out = 0;
     return V().OpenLive(channel, out, 1, nullptr) == vidrexsdk::kOk;

@@ -79,6 +79,8 @@ class Player final : public IAppListener {
     Player& operator=(const Player&) = delete;
 
     void OnPlayStatus(LONG channel, LONG status) override;
+    void OnError(LONG error, const char* description) override;
+    std::string LastError() const;
 
     // OpenLive of the channel; the time it was called.
     bool Open(LONG channel);
@@ -91,6 +93,7 @@ class Player final : public IAppListener {
     HWND window_ = nullptr;
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> firstPicture_;
+    std::string lastError_;
     unique_vidrex vidrex_;  // last: goes first
 };
 

@@ -178,6 +178,7 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
 }
 
 void LiveCpu(benchmark::State& state) {
+    TheRig();  // the camera and the device file, before the first player
     const StreamSize& size = SizeOf(static_cast<int>(state.range(0)));
     const int streams = static_cast<int>(state.range(1));
     state.counters["load_before"] = LoadAverage();
@@ -211,6 +212,7 @@ BENCHMARK(LiveCpu)
 constexpr int kFirstPictureRuns = 8;
 
 void FirstPicture(benchmark::State& state) {
+    TheRig();
     const StreamSize& size = SizeOf(static_cast<int>(state.range(0)));
     std::vector<double> player;
     std::vector<double> ffmpeg;
@@ -286,6 +288,7 @@ BENCHMARK(FirstPicture)
 constexpr int kCloseRuns = 10;
 
 void CloseWithDeadServer(benchmark::State& state) {
+    TheRig();
     std::vector<double> closeKilled;
     std::vector<double> deleteKilled;
     std::vector<double> closeSilent;

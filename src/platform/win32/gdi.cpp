@@ -172,6 +172,12 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
         return 0;
     }
     auto& surface = window->surface;
+    // The columns that lie inside both the DIB and the surface, the same for
+    // every row: a video's frames are copied row by row, not pixel by pixel.
+    const long long firstColumn = std::max<long long>({0, -xSrc, -xDest});
+    const long long endColumn =
+        std::min<long long>({static_cast<long long>(width), dibWidth - xSrc,
+                             surface.width - static_cast<long long>(xDest)});
     // Source rows ySrc .. ySrc + height - 1 are counted from the top for a
     // top-down DIB and from the bottom for a bottom-up one; either way the
     // topmost of them lands on yDest.
@@ -182,18 +188,14 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
             continue;
         }
         const long long destY = yDest + row;
-        if (destY < 0 || destY >= surface.height) {
+        if (destY < 0 || destY >= surface.height || firstColumn >= endColumn) {
             continue;
         }
-        const std::uint32_t* source = rows + (scan - firstScan) * dibWidth;
-        for (long long column = 0; column < static_cast<long long>(width); ++column) {
-            const long long srcX = xSrc + column;
-            const long long destX = xDest + column;
-            if (srcX < 0 || srcX >= dibWidth || destX < 0 || destX >= surface.width) {
-                continue;
-            }
-            surface.At(static_cast<int>(destX), static_cast<int>(destY)) =
-                source[srcX] & 0x00FFFFFFU;
+        const std::uint32_t* source = rows + (scan - firstScan) * dibWidth + xSrc + firstColumn;
+        std::uint32_t* destination =
+            &surface.At(static_cast<int>(xDest + firstColumn), static_cast<int>(destY));
+        for (long long column = 0; column < endColumn - firstColumn; ++column) {
+            destination[column] = source[column] & 0x00FFFFFFU;
         }
     }
     return static_cast<int>(endScan - firstScan);
