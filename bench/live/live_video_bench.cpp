@@ -218,9 +218,11 @@ void FirstPicture(benchmark::State& state) {
     std::vector<double> ffmpeg;
     std::vector<double> tuned;
     std::vector<double> startup;
-    // The ffmpeg program told not to probe the stream, as the player does not.
-    const std::vector<std::string> noProbing = {"-probesize",    "32", "-analyzeduration", "0",
-                                                "-fpsprobesize", "0"};
+    // The ffmpeg program told to probe the stream as little as it can and
+    // still be sure to find the picture's size (with a few kilobytes it often
+    // meets only audio and drops the video), as the player does not probe.
+    const std::vector<std::string> noProbing = {"-probesize", "32768",         "-analyzeduration",
+                                                "0",          "-fpsprobesize", "0"};
     std::string error;
     const auto local = rtspcamera::MakeMedia({size.width, size.height, "h264", "aac", 30},
                                              rtspcamera::MediaCacheFolder(), error);
