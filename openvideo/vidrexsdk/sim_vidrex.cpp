@@ -71,6 +71,10 @@ void SimVidrex::PostDownloadFailure(LONG error, std::string description, const c
                  });
 }
 
+void SimVidrex::ReportAudioProblem(void* context, LONG code, const std::string& description) {
+    static_cast<SimVidrex*>(context)->PostError(EventRoute::kMain, code, description);
+}
+
 // ---- device and login ----
 
 template <typename Field, typename Value>
@@ -462,17 +466,15 @@ LONG SimVidrex::SelectAdapter(LONG index) {
 // ---- audio ----
 
 LONG SimVidrex::SetAudioStream(BOOL on) {
-    const std::lock_guard lock(mutex_);
-    audioOn_ = on != FALSE ? TRUE : FALSE;
+    audio_.SetOn(on != FALSE);
     return kOk;
 }
 
 LONG SimVidrex::SetAudioRcvVolumeLevel(LONG level) {
-    if (!InRange(level, 0, 100)) {
+    if (!InRange(level, 0, ReceiveVolume::kMaxLevel)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveLevel_ = level;
+    audio_.SetLevel(level);
     return kOk;
 }
 
@@ -480,8 +482,7 @@ LONG SimVidrex::SetAudioRcvMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveMute_ = value;
+    audio_.SetMute(value == 1);
     return kOk;
 }
 

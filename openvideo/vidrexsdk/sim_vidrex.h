@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/audio_path.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
 #include "events/event_dispatcher.h"
@@ -106,6 +107,7 @@ class SimVidrex final : public Vidrex {
     void PostDevStatus(LONG channel, LONG status);
     void PostError(EventRoute route, LONG error, std::string description);
     void PostDownloadFailure(LONG error, std::string description, const char* fileName);
+    static void ReportAudioProblem(void* context, LONG code, const std::string& description);
 
     template <typename Field, typename Value>
     LONG ChangeSetting(Field& field, Value value);
@@ -121,6 +123,8 @@ class SimVidrex final : public Vidrex {
 
     // First member: the event thread outlives every thread that posts to it.
     EventDispatcher events_;
+    // Before the streams that feed it; it reports through events_.
+    AudioPath audio_{AudioProblemReport{&SimVidrex::ReportAudioProblem, this}};
 
     // Held by a tick while it draws, taken before mutex_ (never the other way
     // round), so SetDisplayWindow can wait for a frame in flight.
@@ -138,9 +142,6 @@ class SimVidrex final : public Vidrex {
     LONG displayWidth_ = 1280;
     LONG displayHeight_ = 720;
     LONG selectedAdapter_ = 0;
-    BOOL audioOn_ = FALSE;
-    LONG receiveLevel_ = 100;
-    LONG receiveMute_ = 0;
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
 };

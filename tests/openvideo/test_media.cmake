@@ -1,0 +1,47 @@
+# Media the open video library's tests play, made by the ffmpeg program from
+# its lavfi sources into the build folder: once, as a build step (so the
+# Windows build has them too, made on this side), and again only when this
+# recipe changes.
+#
+#   mediacontrol_test_media(<target>) makes them before <target> builds and
+#   gives it MC_TEST_MEDIA_DIR, the folder they are in.
+find_program(MC_FFMPEG ffmpeg REQUIRED)
+
+set(MC_TEST_MEDIA_DIR ${PROJECT_BINARY_DIR}/test-media)
+# name | lavfi source | ffmpeg output options. One second of tone: long enough
+# to find its frequency and level after the output's start-up.
+set(MC_TEST_MEDIA
+    "tone_aac_1000hz.mka|sine=frequency=1000:sample_rate=48000:duration=1|-c:a aac -b:a 96k"
+    "tone_mulaw_600hz.mka|sine=frequency=600:sample_rate=8000:duration=1|-c:a pcm_mulaw"
+    "tone_alaw_800hz.mka|sine=frequency=800:sample_rate=8000:duration=1|-c:a pcm_alaw"
+    # A codec the library does not play.
+    "tone_mp2_700hz.mka|sine=frequency=700:sample_rate=48000:duration=1|-c:a mp2")
+
+set(MC_TEST_MEDIA_FILES "")
+foreach(entry IN LISTS MC_TEST_MEDIA)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 source)
+  list(GET fields 2 options)
+  separate_arguments(options UNIX_COMMAND "${options}")
+  add_custom_command(
+    OUTPUT ${MC_TEST_MEDIA_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MC_TEST_MEDIA_DIR}
+    COMMAND ${MC_FFMPEG} -nostdin -y -loglevel error -f lavfi -i ${source} ${options}
+            ${MC_TEST_MEDIA_DIR}/${name}
+    DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Making test media ${name}"
+    VERBATIM)
+  list(APPEND MC_TEST_MEDIA_FILES ${MC_TEST_MEDIA_DIR}/${name})
+endforeach()
+add_custom_target(mediacontrol_test_media DEPENDS ${MC_TEST_MEDIA_FILES})
+
+function(mediacontrol_test_media target)
+  add_dependencies(${target} mediacontrol_test_media)
+  set(folder ${MC_TEST_MEDIA_DIR})
+  if(WIN32)
+    # Wine's drive Z: is the Linux root.
+    set(folder "Z:${folder}")
+  endif()
+  target_compile_definitions(${target} PRIVATE MC_TEST_MEDIA_DIR="${folder}")
+endfunction()
