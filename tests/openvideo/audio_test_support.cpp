@@ -132,7 +132,20 @@ bool PlayAudioTrack(const std::filesystem::path& path, vidrexsdk::AudioSink& sin
 }
 
 #if defined(_WIN32)
-#error "DeviceCapture has no Windows side yet"
+DeviceCapture::DeviceCapture() {
+    // scripts/wine-run names a fresh file per program, which Wine's sound
+    // driver writes to (a Linux path: Wine's drive Z: is the root).
+    const char* file = std::getenv("MC_WINE_AUDIO_FILE");
+    if (file == nullptr || *file == '\0') {
+        ADD_FAILURE() << "MC_WINE_AUDIO_FILE is not set: run the tests through scripts/wine-run";
+        return;
+    }
+    file_ = std::filesystem::path(std::string("Z:") + file);
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+}
+
+DeviceCapture::~DeviceCapture() = default;
 #else
 DeviceCapture::DeviceCapture() : file_(dir_.Path() / "device.raw") {
     // Read when SDL's audio starts, which is at the device's opening.
