@@ -1,4 +1,4 @@
-// What the simulated video library offers beyond the vendor's interface
+// What the open video library offers beyond the vendor's interface
 // (sdk/vidrex.h, sdk/app_listener.h): the values its operations return and
 // its events carry, and the name of the setting that points it at its device
 // file. README.md beside this file describes the device file and every value
@@ -29,9 +29,8 @@ inline constexpr LONG kDownloadBusy = 10;            // a download is already ru
 inline constexpr LONG kEncoderMissing = 11;          // FFmpeg has no usable video encoder
 inline constexpr LONG kInvalidWindow = 12;           // SetDisplayWindow: not a window
 inline constexpr LONG kNoDevicesFile = 13;           // the device file is unset, missing or invalid
-inline constexpr LONG kAudioUnsupported = 14;        // the stream's audio is not AAC or G.711
-inline constexpr LONG kAudioDeviceUnavailable = 15;  // the system's audio output cannot be opened
-inline constexpr LONG kNoTalkBack = 16;              // the source has no backchannel for talk-back
+inline constexpr LONG kAudioDeviceUnavailable = 14;  // the system's audio output cannot be opened
+inline constexpr LONG kNoTalkBack = 15;              // the source has no backchannel for talk-back
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file

@@ -92,7 +92,8 @@ std::filesystem::path TestMedia(const char* name) {
 }
 
 bool PlayAudioTrack(const std::filesystem::path& path, vidrexsdk::AudioSink& sink,
-                    const std::function<void(double)>& atSecond) {
+                    const vidrexsdk::AudioControls& controls,
+                    const std::function<void(double)>& atSecond, std::string* problem) {
     AVFormatContext* opened = nullptr;
     if (avformat_open_input(&opened, path.string().c_str(), nullptr, nullptr) < 0) {
         ADD_FAILURE() << "cannot open " << path;
@@ -109,10 +110,17 @@ bool PlayAudioTrack(const std::filesystem::path& path, vidrexsdk::AudioSink& sin
         return false;
     }
     const AVStream& stream = *input->streams[index];
-    sink.BeginAudio(*stream.codecpar, stream.time_base);
+    std::string refusal;
+    if (!sink.Open(*stream.codecpar, stream.time_base, refusal)) {
+        if (problem != nullptr) {
+            *problem = refusal;
+        }
+        return false;
+    }
     const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     const auto start = std::chrono::steady_clock::now();
     double seconds = 0;
+    bool wasOn = false;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
             if (packet->pts != AV_NOPTS_VALUE) {
@@ -122,12 +130,18 @@ bool PlayAudioTrack(const std::filesystem::path& path, vidrexsdk::AudioSink& sin
             if (atSecond) {
                 atSecond(seconds);
             }
-            sink.PushAudio(*packet);
+            const bool on = controls.on.load();
+            if (on) {
+                sink.Push(*packet);
+            } else if (wasOn) {
+                sink.Flush();
+            }
+            wasOn = on;
         }
         av_packet_unref(packet.get());
     }
     std::this_thread::sleep_for(kPlayOut);
-    sink.EndAudio();
+    sink.Close();
     return true;
 }
 

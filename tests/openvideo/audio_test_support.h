@@ -19,12 +19,17 @@ namespace vidrexsdk_test {
 // A file of MC_TEST_MEDIA_DIR (tests/openvideo/test_media.cmake).
 std::filesystem::path TestMedia(const char* name);
 
-// Feeds the first audio track of `path` to `sink`: BeginAudio, each packet
-// once the wall clock reaches its timestamp, EndAudio. `atSecond` runs on
-// the calling thread before each packet with the packet's time in seconds.
-// False, with a test failure, when the file has no audio track.
+// Feeds the first audio track of `path` to `sink` the way a stream's thread
+// does: Open; each packet once the wall clock reaches its timestamp, while
+// `controls` has the audio on; a Flush when the audio goes off; Close.
+// `atSecond` runs on the calling thread before each packet, with the
+// packet's time in seconds. False when the sink refused the track (its
+// reason in `problem`), or, with a test failure, when the file cannot be
+// read or has no audio.
 bool PlayAudioTrack(const std::filesystem::path& path, vidrexsdk::AudioSink& sink,
-                    const std::function<void(double)>& atSecond = {});
+                    const vidrexsdk::AudioControls& controls,
+                    const std::function<void(double)>& atSecond = {},
+                    std::string* problem = nullptr);
 
 // The samples that reach the audio device while the object lives, in the
 // output format. On Linux: SDL's disk driver writing to a file of a folder

@@ -1,16 +1,19 @@
 // The received audio: a stream's AAC and G.711 tracks reach the audio device
 // at their own frequency; the receive level and mute act on what reaches it;
-// with the audio off no device opens; a track the library does not play and
-// a system without a device are reported, and neither stops the stream.
+// with the audio off no device opens; a track the library does not play is
+// refused, and a system without a device is reported once, without stopping
+// the stream.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "audio/audio_path.h"
+#include "audio/audio_sink.h"
 #include "audio/sample_fifo.h"
 #include "audio_test_support.h"
 #include "vidrexsdk/vidrexsdk.h"
@@ -20,9 +23,24 @@ namespace {
 
 using namespace vidrexsdk;
 
-class ProblemRecorder {
+// A stream's audio as a Vidrex sets it up: shared controls whose problems are
+// kept here, and the sink that reads them.
+class AudioRig {
   public:
-    AudioProblemReport Report() { return {&ProblemRecorder::Keep, this}; }
+    AudioRig() : controls_(std::make_shared<AudioControls>()) {
+        controls_->problems = AudioProblemReport{&AudioRig::Keep, this};
+        sink_ = CreateAudioSink(controls_);
+    }
+
+    AudioControls& Controls() { return *controls_; }
+    // Plays the test media file `name` to the end (a test failure when the
+    // sink refuses it).
+    void Play(const char* name, const std::function<void(double)>& atSecond = {}) {
+        std::string refusal;
+        EXPECT_TRUE(PlayAudioTrack(TestMedia(name), *sink_, *controls_, atSecond, &refusal))
+            << refusal;
+    }
+    AudioSink& Sink() { return *sink_; }
     std::vector<std::pair<LONG, std::string>> Problems() const {
         const std::lock_guard lock(mutex_);
         return problems_;
@@ -30,19 +48,24 @@ class ProblemRecorder {
 
   private:
     static void Keep(void* context, LONG code, const std::string& description) {
-        auto* self = static_cast<ProblemRecorder*>(context);
+        auto* self = static_cast<AudioRig*>(context);
         const std::lock_guard lock(self->mutex_);
         self->problems_.emplace_back(code, description);
     }
+
     mutable std::mutex mutex_;
     std::vector<std::pair<LONG, std::string>> problems_;
+    std::shared_ptr<AudioControls> controls_;
+    std::unique_ptr<AudioSink> sink_;  // last: stops before the rest goes
 };
 
 constexpr const char* kAacTone = "tone_aac_1000hz.mka";
+constexpr const char* kMuLawTone = "tone_mulaw_600hz.mka";
 // One second of tone; the output's start-up and the end of the track may
 // each cost a little of it.
 constexpr std::size_t kMostOfTheTone = kOutputRate * 8 / 10;
-// A full-scale-eighth tone (the lavfi sine) spread over two channels.
+// The lavfi sine is an eighth of full scale; spread over two channels it
+// peaks near 2900.
 constexpr int kAudiblePeak = 2000;
 
 struct ToneCase {
@@ -58,11 +81,11 @@ class VidrexSdkAudioTone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(VidrexSdkAudioTone, ReachesTheDeviceAtItsFrequency) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        audio.SetOn(true);
-        ASSERT_TRUE(PlayAudioTrack(TestMedia(GetParam().file), audio));
+        AudioRig audio;
+        audio.Controls().on = true;
+        audio.Play(GetParam().file);
+        EXPECT_TRUE(audio.Problems().empty());
     }
     const auto samples = capture.Samples();
     ASSERT_TRUE(samples) << "the device was never opened";
@@ -70,23 +93,21 @@ TEST_P(VidrexSdkAudioTone, ReachesTheDeviceAtItsFrequency) {
     EXPECT_NEAR(tone.hertz, GetParam().hertz, GetParam().hertz * 0.01);
     EXPECT_GE(tone.loudFrames, kMostOfTheTone);
     EXPECT_GE(tone.peak, kAudiblePeak);
-    EXPECT_TRUE(problems.Problems().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AacAndG711, VidrexSdkAudioTone,
                          ::testing::Values(ToneCase{"Aac", kAacTone, 1000},
-                                           ToneCase{"MuLaw", "tone_mulaw_600hz.mka", 600},
+                                           ToneCase{"MuLaw", kMuLawTone, 600},
                                            ToneCase{"ALaw", "tone_alaw_800hz.mka", 800}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VidrexSdkAudio, MutedReachesTheDeviceAsSilence) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        audio.SetMute(true);
-        audio.SetOn(true);
-        ASSERT_TRUE(PlayAudioTrack(TestMedia(kAacTone), audio));
+        AudioRig audio;
+        audio.Controls().receiveMuted = true;
+        audio.Controls().on = true;
+        audio.Play(kAacTone);
     }
     const auto samples = capture.Samples();
     ASSERT_TRUE(samples) << "a muted stream still holds the device";
@@ -96,15 +117,14 @@ TEST(VidrexSdkAudio, MutedReachesTheDeviceAsSilence) {
 
 TEST(VidrexSdkAudio, HalfTheLevelHalvesTheAmplitudeFromThatMoment) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        audio.SetOn(true);
-        ASSERT_TRUE(PlayAudioTrack(TestMedia(kAacTone), audio, [&](double second) {
+        AudioRig audio;
+        audio.Controls().on = true;
+        audio.Play(kAacTone, [&](double second) {
             if (second >= 0.5) {
-                audio.SetLevel(50);
+                audio.Controls().receiveLevel = 50;
             }
-        }));
+        });
     }
     const auto samples = capture.Samples();
     ASSERT_TRUE(samples);
@@ -118,25 +138,23 @@ TEST(VidrexSdkAudio, HalfTheLevelHalvesTheAmplitudeFromThatMoment) {
 
 TEST(VidrexSdkAudio, OffOpensNoDevice) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        ASSERT_TRUE(PlayAudioTrack(TestMedia(kAacTone), audio));
+        AudioRig audio;
+        audio.Play(kAacTone);
+        EXPECT_TRUE(audio.Problems().empty());
     }
     EXPECT_FALSE(capture.Samples()) << "audio that is off opened the device";
-    EXPECT_TRUE(problems.Problems().empty());
 }
 
 TEST(VidrexSdkAudio, TurnedOnMidStreamPlaysTheRestCleanly) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        ASSERT_TRUE(PlayAudioTrack(TestMedia("tone_mulaw_600hz.mka"), audio, [&](double second) {
+        AudioRig audio;
+        audio.Play(kMuLawTone, [&](double second) {
             if (second >= 0.4) {
-                audio.SetOn(true);
+                audio.Controls().on = true;
             }
-        }));
+        });
     }
     const auto samples = capture.Samples();
     ASSERT_TRUE(samples);
@@ -147,45 +165,49 @@ TEST(VidrexSdkAudio, TurnedOnMidStreamPlaysTheRestCleanly) {
     EXPECT_LE(tone.loudFrames, kOutputRate * 7 / 10);
 }
 
-TEST(VidrexSdkAudio, ATrackTheLibraryDoesNotPlayIsReportedOnceAndOpensNoDevice) {
+TEST(VidrexSdkAudio, TurnedOffMidStreamFallsSilentAndLetsTheDeviceGo) {
     DeviceCapture capture;
-    ProblemRecorder problems;
     {
-        AudioPath audio(problems.Report());
-        audio.SetOn(true);
-        ASSERT_TRUE(PlayAudioTrack(TestMedia("tone_mp2_700hz.mka"), audio));
+        AudioRig audio;
+        audio.Controls().on = true;
+        audio.Play(kMuLawTone, [&](double second) {
+            if (second >= 0.5) {
+                audio.Controls().on = false;
+            }
+        });
     }
-    EXPECT_FALSE(capture.Samples());
-    const auto reported = problems.Problems();
-    ASSERT_EQ(reported.size(), 1U);
-    EXPECT_EQ(reported[0].first, kAudioUnsupported);
-    EXPECT_NE(reported[0].second.find("mp2"), std::string::npos) << reported[0].second;
+    const auto samples = capture.Samples();
+    ASSERT_TRUE(samples);
+    const ToneMeasure tone = MeasureTone(*samples);
+    EXPECT_GE(tone.loudFrames, kOutputRate * 3 / 10);
+    EXPECT_LE(tone.loudFrames, kOutputRate * 6 / 10);
+    // The device was let go at the switch, not at the end of the track.
+    EXPECT_LE(samples->size() / kOutputChannels, kOutputRate * 8 / 10);
 }
 
-TEST(VidrexSdkAudio, ATrackThatArrivesWhileOffIsNotReportedUntilTheAudioComesOn) {
-    ProblemRecorder problems;
-    AudioPath audio(problems.Report());
-    ASSERT_TRUE(PlayAudioTrack(TestMedia("tone_mp2_700hz.mka"), audio, [&](double second) {
-        if (second >= 0.5) {
-            audio.SetOn(true);
-        }
-    }));
-    const auto reported = problems.Problems();
-    ASSERT_EQ(reported.size(), 1U);
-    EXPECT_EQ(reported[0].first, kAudioUnsupported);
+TEST(VidrexSdkAudio, ATrackTheLibraryDoesNotPlayIsRefusedAndOpensNoDevice) {
+    DeviceCapture capture;
+    std::string refusal;
+    {
+        AudioRig audio;
+        audio.Controls().on = true;
+        EXPECT_FALSE(PlayAudioTrack(TestMedia("tone_mp2_700hz.mka"), audio.Sink(), audio.Controls(),
+                                    {}, &refusal));
+        EXPECT_TRUE(audio.Problems().empty());
+    }
+    EXPECT_NE(refusal.find("mp2"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("AAC"), std::string::npos) << refusal;
+    EXPECT_FALSE(capture.Samples());
 }
 
 #if !defined(_WIN32)
-TEST(VidrexSdkAudio, ASystemWithoutAnAudioDeviceIsReportedAndTheStreamGoesOn) {
+TEST(VidrexSdkAudio, ASystemWithoutAnAudioDeviceIsReportedOnceAndTheStreamGoesOn) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ProblemRecorder problems;
-    {
-        AudioPath audio(problems.Report());
-        audio.SetOn(true);
-        ASSERT_TRUE(PlayAudioTrack(TestMedia(kAacTone), audio));
-    }
+    AudioRig audio;
+    audio.Controls().on = true;
+    audio.Play(kAacTone);
     unsetenv("SDL_AUDIODRIVER");
-    const auto reported = problems.Problems();
+    const auto reported = audio.Problems();
     ASSERT_EQ(reported.size(), 1U);
     EXPECT_EQ(reported[0].first, kAudioDeviceUnavailable);
     EXPECT_FALSE(reported[0].second.empty());

@@ -1,29 +1,31 @@
-// The receive level (0..100, linear: 50 halves the amplitude) and mute, applied
-// to samples on their way to the device. Set from any thread; the output's
-// thread reads them for every buffer, so a change is heard within one buffer.
+// The receive level (0..100, linear in amplitude: 50 halves it) and mute,
+// applied to samples on their way to the device. The device's thread reads
+// the host's choice for every buffer, so a change is heard within one.
 #pragma once
 
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
 
 #include "audio/audio_format.h"
+#include "audio/audio_sink.h"
 
 namespace vidrexsdk {
 
-class ReceiveVolume {
-  public:
-    static constexpr int kMaxLevel = 100;
+inline constexpr LONG kMaxReceiveLevel = 100;
 
-    // `level` in 0..kMaxLevel (callers check the range).
-    void SetLevel(int level) { level_.store(level, std::memory_order_relaxed); }
-    void SetMute(bool mute) { mute_.store(mute, std::memory_order_relaxed); }
-
-    // Scales `count` samples in place; muted, they become silence.
-    void Apply(Sample* samples, std::size_t count) const;
-
-  private:
-    std::atomic<int> level_{kMaxLevel};
-    std::atomic<bool> mute_{false};
-};
+// Scales `count` samples in place; muted (or at level 0) they become silence.
+inline void ApplyReceiveVolume(const AudioControls& controls, Sample* samples, std::size_t count) {
+    const LONG level = controls.receiveMuted.load(std::memory_order_relaxed)
+                           ? 0
+                           : std::clamp<LONG>(controls.receiveLevel.load(std::memory_order_relaxed),
+                                              0, kMaxReceiveLevel);
+    if (level == kMaxReceiveLevel) {
+        return;
+    }
+    // Below full level no sample grows, so the product stays in 16 bits.
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = static_cast<Sample>(samples[i] * level / kMaxReceiveLevel);
+    }
+}
 
 }  // namespace vidrexsdk

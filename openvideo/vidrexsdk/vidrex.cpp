@@ -1,11 +1,11 @@
-#include "sim_vidrex.h"
+#include "vidrex.h"
 
 #include <cstring>
 #include <utility>
 
 #include "devices/time_text.h"
 #include "pattern/frame_renderer.h"
-#include "picture/sim_picture.h"
+#include "picture/vidrex_picture.h"
 #include "present/window_presenter.h"
 #include "vidrexsdk.h"
 
@@ -33,9 +33,12 @@ bool InRange(LONG value, LONG low, LONG high) {
 
 }  // namespace
 
-SimVidrex::SimVidrex() = default;
+Vidrex::Vidrex() {
+    // The streams' audio reports what it meets (no audio device) as errors.
+    audio_->problems = AudioProblemReport{&Vidrex::ReportAudioProblem, this};
+}
 
-SimVidrex::~SimVidrex() {
+Vidrex::~Vidrex() {
     events_.Stop();
     Retired retired;
     {
@@ -47,23 +50,23 @@ SimVidrex::~SimVidrex() {
 
 // ---- events ----
 
-void SimVidrex::PostPlayStatus(LONG channel, LONG status) {
+void Vidrex::PostPlayStatus(LONG channel, LONG status) {
     events_.Post(EventRoute::kMain,
                  [channel, status](IAppListener& l) { l.OnPlayStatus(channel, status); });
 }
 
-void SimVidrex::PostDevStatus(LONG channel, LONG status) {
+void Vidrex::PostDevStatus(LONG channel, LONG status) {
     events_.Post(EventRoute::kMain,
                  [channel, status](IAppListener& l) { l.OnDevStatus(channel, status); });
 }
 
-void SimVidrex::PostError(EventRoute route, LONG error, std::string description) {
+void Vidrex::PostError(EventRoute route, LONG error, std::string description) {
     events_.Post(route, [error, description = std::move(description)](IAppListener& l) {
         l.OnError(error, description.c_str());
     });
 }
 
-void SimVidrex::PostDownloadFailure(LONG error, std::string description, const char* fileName) {
+void Vidrex::PostDownloadFailure(LONG error, std::string description, const char* fileName) {
     PostError(EventRoute::kExport, error, std::move(description));
     events_.Post(EventRoute::kExport,
                  [name = std::string(fileName != nullptr ? fileName : "")](IAppListener& l) {
@@ -71,14 +74,14 @@ void SimVidrex::PostDownloadFailure(LONG error, std::string description, const c
                  });
 }
 
-void SimVidrex::ReportAudioProblem(void* context, LONG code, const std::string& description) {
-    static_cast<SimVidrex*>(context)->PostError(EventRoute::kMain, code, description);
+void Vidrex::ReportAudioProblem(void* context, LONG code, const std::string& description) {
+    static_cast<Vidrex*>(context)->PostError(EventRoute::kMain, code, description);
 }
 
 // ---- device and login ----
 
 template <typename Field, typename Value>
-LONG SimVidrex::ChangeSetting(Field& field, Value value) {
+LONG Vidrex::ChangeSetting(Field& field, Value value) {
     const std::lock_guard lock(mutex_);
     if (!(field == value)) {
         field = std::move(value);
@@ -88,23 +91,23 @@ LONG SimVidrex::ChangeSetting(Field& field, Value value) {
     return kOk;
 }
 
-LONG SimVidrex::SetDeviceType(LONG deviceType) {
+LONG Vidrex::SetDeviceType(LONG deviceType) {
     return ChangeSetting(settings_.type, deviceType);
 }
-LONG SimVidrex::SetIPAddress(const char* address) {
+LONG Vidrex::SetIPAddress(const char* address) {
     return ChangeSetting(settings_.address, std::string(address != nullptr ? address : ""));
 }
-LONG SimVidrex::SetPort(LONG port) {
+LONG Vidrex::SetPort(LONG port) {
     return ChangeSetting(settings_.port, port);
 }
-LONG SimVidrex::SetUserName(const char* userName) {
+LONG Vidrex::SetUserName(const char* userName) {
     return ChangeSetting(settings_.userName, std::string(userName != nullptr ? userName : ""));
 }
-LONG SimVidrex::SetPassword(const char* password) {
+LONG Vidrex::SetPassword(const char* password) {
     return ChangeSetting(settings_.password, std::string(password != nullptr ? password : ""));
 }
 
-LONG SimVidrex::GetConnectStatus() {
+LONG Vidrex::GetConnectStatus() {
     DeviceSettings settings;
     {
         const std::lock_guard lock(mutex_);
@@ -120,12 +123,12 @@ LONG SimVidrex::GetConnectStatus() {
     }
 }
 
-LONG SimVidrex::GetOpenStatus() {
+LONG Vidrex::GetOpenStatus() {
     const std::lock_guard lock(mutex_);
     return loggedIn_ ? kOpen : kNotOpen;
 }
 
-LONG SimVidrex::LogInLocked(std::string& problem) {
+LONG Vidrex::LogInLocked(std::string& problem) {
     if (loggedIn_) {
         return kOk;
     }
@@ -139,7 +142,7 @@ LONG SimVidrex::LogInLocked(std::string& problem) {
     return kOk;
 }
 
-LONG SimVidrex::LogInOrReportLocked() {
+LONG Vidrex::LogInOrReportLocked() {
     std::string problem;
     const LONG result = LogInLocked(problem);
     if (result != kOk) {
@@ -148,14 +151,14 @@ LONG SimVidrex::LogInOrReportLocked() {
     return result;
 }
 
-void SimVidrex::LogOutLocked() {
+void Vidrex::LogOutLocked() {
     if (loggedIn_) {
         loggedIn_.reset();
         PostDevStatus(0, kDeviceDisconnected);
     }
 }
 
-LONG SimVidrex::Op40(LONG value) {
+LONG Vidrex::Op40(LONG value) {
     const std::lock_guard lock(mutex_);
     if (value == 1) {
         return LogInOrReportLocked();
@@ -167,7 +170,7 @@ LONG SimVidrex::Op40(LONG value) {
     return kInvalidArgument;
 }
 
-LONG SimVidrex::Op44(IAppListener* listener) {
+LONG Vidrex::Op44(IAppListener* listener) {
     const bool changed = events_.Listener(EventRoute::kMain) != listener;
     events_.SetListener(EventRoute::kMain, listener);
     const std::lock_guard lock(mutex_);
@@ -179,19 +182,19 @@ LONG SimVidrex::Op44(IAppListener* listener) {
     return kOk;
 }
 
-LONG SimVidrex::SetExportListener(IAppListener* listener) {
+LONG Vidrex::SetExportListener(IAppListener* listener) {
     events_.SetListener(EventRoute::kExport, listener);
     return kOk;
 }
 
 // ---- streams ----
 
-LONG SimVidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*callBack*/) {
+LONG Vidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*callBack*/) {
     return OpenStream(channel, nullptr, out);
 }
 
-LONG SimVidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
-                            IAppCallBack* /*callBack*/) {
+LONG Vidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
+                         IAppCallBack* /*callBack*/) {
     if (time == nullptr) {
         PostError(EventRoute::kMain, kBadTimeText, "no archive time given");
         return kBadTimeText;
@@ -200,7 +203,7 @@ LONG SimVidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*fl
 }
 
 // A null time opens live video.
-LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
+LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     Retired retired;
     const std::lock_guard lock(mutex_);
     const LONG login = LogInOrReportLocked();
@@ -245,7 +248,7 @@ LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     return kOk;
 }
 
-SimVidrex::Retired SimVidrex::CloseStreamLocked() {
+Vidrex::Retired Vidrex::CloseStreamLocked() {
     Retired retired;
     retired.ticker = std::move(ticker_);
     if (stream_) {
@@ -255,21 +258,21 @@ SimVidrex::Retired SimVidrex::CloseStreamLocked() {
     return retired;
 }
 
-void SimVidrex::Close() {
+void Vidrex::Close() {
     Retired retired;
     const std::lock_guard lock(mutex_);
     retired = CloseStreamLocked();
     retired.download = std::move(download_);
 }
 
-void SimVidrex::CheckEdgeLocked(Instant now) {
+void Vidrex::CheckEdgeLocked(Instant now) {
     if (stream_ && stream_->clock.CheckEdge(now)) {
         PostPlayStatus(stream_->channel, kAtEdge);
     }
 }
 
-LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
-                            IAppCallBack* /*callBack*/) {
+LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
+                         IAppCallBack* /*callBack*/) {
     Retired retired;
     const std::lock_guard lock(mutex_);
     if (command == kCommandStop) {
@@ -316,7 +319,7 @@ LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag
     return kOk;
 }
 
-LONG SimVidrex::GetPlayState() {
+LONG Vidrex::GetPlayState() {
     const std::lock_guard lock(mutex_);
     if (!stream_) {
         return kStopped;
@@ -325,7 +328,7 @@ LONG SimVidrex::GetPlayState() {
     return stream_->clock.State();
 }
 
-void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
+void Vidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
     if (frameTime == nullptr) {
         return;
     }
@@ -344,7 +347,7 @@ void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
 
 // ---- display ----
 
-void SimVidrex::Tick(std::uint64_t streamId) {
+void Vidrex::Tick(std::uint64_t streamId) {
     const std::lock_guard presenting(presentMutex_);
     FrameSpec spec;
     HWND window = nullptr;
@@ -378,7 +381,7 @@ void SimVidrex::Tick(std::uint64_t streamId) {
     PresentFrame(window, RenderFrame(spec));
 }
 
-LONG SimVidrex::SetDisplayWindow(HWND window) {
+LONG Vidrex::SetDisplayWindow(HWND window) {
     if (window != nullptr && !WindowClientSize(window)) {
         return kInvalidWindow;
     }
@@ -392,7 +395,7 @@ LONG SimVidrex::SetDisplayWindow(HWND window) {
     return kOk;
 }
 
-LONG SimVidrex::SetDisplayWidth(LONG pixels) {
+LONG Vidrex::SetDisplayWidth(LONG pixels) {
     if (!InRange(pixels, 16, 7680)) {
         return kInvalidArgument;
     }
@@ -401,7 +404,7 @@ LONG SimVidrex::SetDisplayWidth(LONG pixels) {
     return kOk;
 }
 
-LONG SimVidrex::SetDisplayHeight(LONG pixels) {
+LONG Vidrex::SetDisplayHeight(LONG pixels) {
     if (!InRange(pixels, 16, 4320)) {
         return kInvalidArgument;
     }
@@ -410,7 +413,7 @@ LONG SimVidrex::SetDisplayHeight(LONG pixels) {
     return kOk;
 }
 
-LONG SimVidrex::SetDigitalZoom(LONG scale) {
+LONG Vidrex::SetDigitalZoom(LONG scale) {
     if (!InRange(scale, kMinZoom, kMaxZoom)) {
         return kInvalidArgument;
     }
@@ -419,7 +422,7 @@ LONG SimVidrex::SetDigitalZoom(LONG scale) {
     return kOk;
 }
 
-LONG SimVidrex::CapturePicture(VidrexPicture* picture) {
+LONG Vidrex::CapturePicture(::VidrexPicture* picture) {
     if (picture == nullptr) {
         return kInvalidArgument;
     }
@@ -435,15 +438,15 @@ LONG SimVidrex::CapturePicture(VidrexPicture* picture) {
                 zoomScale_};
     }
     // Pictures come from GetVidrexPicture, as with the vendor's library.
-    static_cast<SimPicture*>(picture)->Hold(RenderFrame(spec));
+    static_cast<VidrexPicture*>(picture)->Hold(RenderFrame(spec));
     return kOk;
 }
 
-LONG SimVidrex::GetAdapterCount() {
+LONG Vidrex::GetAdapterCount() {
     return 1;
 }
 
-LONG SimVidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
+LONG Vidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
     if (index != 1 || buffer == nullptr || bufferSize <= 0) {
         return kInvalidArgument;
     }
@@ -454,7 +457,7 @@ LONG SimVidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
     return kOk;
 }
 
-LONG SimVidrex::SelectAdapter(LONG index) {
+LONG Vidrex::SelectAdapter(LONG index) {
     if (index != 1) {
         return kInvalidArgument;
     }
@@ -465,28 +468,28 @@ LONG SimVidrex::SelectAdapter(LONG index) {
 
 // ---- audio ----
 
-LONG SimVidrex::SetAudioStream(BOOL on) {
-    audio_.SetOn(on != FALSE);
+LONG Vidrex::SetAudioStream(BOOL on) {
+    audio_->on = on != FALSE;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioRcvVolumeLevel(LONG level) {
-    if (!InRange(level, 0, ReceiveVolume::kMaxLevel)) {
+LONG Vidrex::SetAudioRcvVolumeLevel(LONG level) {
+    if (!InRange(level, 0, 100)) {
         return kInvalidArgument;
     }
-    audio_.SetLevel(level);
+    audio_->receiveLevel = level;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioRcvMute(LONG value) {
+LONG Vidrex::SetAudioRcvMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
-    audio_.SetMute(value == 1);
+    audio_->receiveMuted = value != 0;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioSendVolumeLevel(LONG level) {
+LONG Vidrex::SetAudioSendVolumeLevel(LONG level) {
     if (!InRange(level, 0, 100)) {
         return kInvalidArgument;
     }
@@ -495,7 +498,7 @@ LONG SimVidrex::SetAudioSendVolumeLevel(LONG level) {
     return kOk;
 }
 
-LONG SimVidrex::SetAudioSendMute(LONG value) {
+LONG Vidrex::SetAudioSendMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
@@ -506,9 +509,9 @@ LONG SimVidrex::SetAudioSendMute(LONG value) {
 
 // ---- clips ----
 
-LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
-                            const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
-                            const char* fileName) {
+LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
+                         const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
+                         const char* fileName) {
     Retired retired;
     if (start == kDownloadStop) {
         const std::lock_guard lock(mutex_);

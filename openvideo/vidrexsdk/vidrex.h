@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/audio_path.h"
+#include "audio/audio_sink.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
 #include "events/event_dispatcher.h"
@@ -26,11 +26,11 @@
 
 namespace vidrexsdk {
 
-class SimVidrex final : public Vidrex {
+class Vidrex final : public ::Vidrex {
   public:
-    SimVidrex();
+    Vidrex();
     // Stops event delivery first, then the stream and any download.
-    ~SimVidrex();
+    ~Vidrex();
 
     LONG GetConnectStatus() override;
     void Close() override;
@@ -53,7 +53,7 @@ class SimVidrex final : public Vidrex {
     LONG GetPlayState() override;
     LONG SetDisplayWindow(HWND window) override;
     void Op82() override {}
-    LONG CapturePicture(VidrexPicture* picture) override;
+    LONG CapturePicture(::VidrexPicture* picture) override;
     LONG GetAdapterCount() override;
     LONG GetAdapterName(LONG index, char* buffer, LONG bufferSize) override;
     LONG SelectAdapter(LONG index) override;
@@ -107,6 +107,7 @@ class SimVidrex final : public Vidrex {
     void PostDevStatus(LONG channel, LONG status);
     void PostError(EventRoute route, LONG error, std::string description);
     void PostDownloadFailure(LONG error, std::string description, const char* fileName);
+    // AudioProblemReport's entry: posts an OnError on the main route.
     static void ReportAudioProblem(void* context, LONG code, const std::string& description);
 
     template <typename Field, typename Value>
@@ -123,8 +124,6 @@ class SimVidrex final : public Vidrex {
 
     // First member: the event thread outlives every thread that posts to it.
     EventDispatcher events_;
-    // Before the streams that feed it; it reports through events_.
-    AudioPath audio_{AudioProblemReport{&SimVidrex::ReportAudioProblem, this}};
 
     // Held by a tick while it draws, taken before mutex_ (never the other way
     // round), so SetDisplayWindow can wait for a frame in flight.
@@ -142,6 +141,8 @@ class SimVidrex final : public Vidrex {
     LONG displayWidth_ = 1280;
     LONG displayHeight_ = 720;
     LONG selectedAdapter_ = 0;
+    // Shared with the audio path of every stream this object opens.
+    const std::shared_ptr<AudioControls> audio_ = std::make_shared<AudioControls>();
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
 };
