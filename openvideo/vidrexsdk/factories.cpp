@@ -5,6 +5,8 @@
 
 #include "picture/vidrex_picture.h"
 #include "vidrex.h"
+#include "stream_counters.h"
+#include "vidrexsdk.h"
 
 VIDREX_API Vidrex* GetVidrex() {
     try {
@@ -26,4 +28,11 @@ VIDREX_API VidrexPicture* GetVidrexPicture() {
 
 VIDREX_API void DeleteVidrexPicture(VidrexPicture* picture) {
     delete static_cast<vidrexsdk::VidrexPicture*>(picture);
+}
+
+VIDREX_API LONG VidrexGetStreamCounters(Vidrex* vidrex, VidrexStreamCounters* counters) {
+    if (vidrex == nullptr || counters == nullptr) {
+        return vidrexsdk::kInvalidArgument;
+    }
+    return static_cast<vidrexsdk::Vidrex*>(vidrex)->StreamCounters(*counters);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "devices/time_text.h"
+#include "live/source_request.h"
 #include "pattern/frame_renderer.h"
 #include "picture/vidrex_picture.h"
 #include "present/window_presenter.h"
@@ -41,11 +42,15 @@ Vidrex::Vidrex() {
 Vidrex::~Vidrex() {
     events_.Stop();
     Retired retired;
+    std::vector<std::unique_ptr<LiveStream>> closing;
     {
         const std::lock_guard lock(mutex_);
         retired = CloseStreamLocked();
         retired.download = std::move(download_);
+        closing.swap(retiredLive_);
     }
+    // Each was stopped when it was retired; this waits for their threads.
+    closing.clear();
 }
 
 // ---- events ----
@@ -113,14 +118,27 @@ LONG Vidrex::GetConnectStatus() {
         const std::lock_guard lock(mutex_);
         settings = settings_;
     }
-    switch (LogIn(settings).result) {
+    const LoginAnswer answer = LogIn(settings);
+    switch (answer.result) {
         case kOk:
-            return kConnected;
+            break;
         case kLoginRefused:
             return kConnectRefused;
         default:
             return kConnectUnknown;
     }
+    const ChannelRecords* live = answer.device->FirstLiveChannel();
+    if (live == nullptr) {
+        return kConnected;
+    }
+    // A real attempt: the camera (or the file) has to give a playable video
+    // stream within its timeout.
+    InterruptGate gate;
+    InputFailure failure;
+    if (MediaInput::Open(RequestFor(*live->live, *answer.device), gate, failure)) {
+        return kConnected;
+    }
+    return failure.problem == InputProblem::kRefused ? kConnectRefused : kConnectNoAnswer;
 }
 
 LONG Vidrex::GetOpenStatus() {
@@ -221,6 +239,14 @@ LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     std::optional<PlaybackClock> clock;
     if (time == nullptr) {
         clock = PlaybackClock::Live(loggedIn_->utcOffsetSeconds, now);
+        if (records->live) {
+            retired = CloseStreamLocked();
+            const std::uint64_t id = ++lastStreamId_;
+            stream_ = Stream{id, channel, loggedIn_, *clock, StartLiveLocked(channel, *records)};
+            PostPlayStatus(channel, kConnecting);
+            out = kConnecting;
+            return kOk;
+        }
     } else {
         const auto position = ParseTimeText(time);
         if (!position) {
@@ -240,8 +266,11 @@ LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     // The stream being replaced stops ticking once the lock is released
     // (its ticks find a different stream id until then).
     retired.ticker = std::move(ticker_);
+    if (stream_ && stream_->live) {
+        RetireLocked(std::move(stream_->live), retired);
+    }
     const std::uint64_t id = ++lastStreamId_;
-    stream_ = Stream{id, channel, loggedIn_, *clock};
+    stream_ = Stream{id, channel, loggedIn_, *clock, nullptr};
     ticker_ = std::make_unique<Ticker>(kRenderPeriod, [this, id] { Tick(id); });
     PostPlayStatus(channel, kPlaying);
     out = kPlaying;
@@ -252,10 +281,45 @@ Vidrex::Retired Vidrex::CloseStreamLocked() {
     Retired retired;
     retired.ticker = std::move(ticker_);
     if (stream_) {
+        if (stream_->live) {
+            RetireLocked(std::move(stream_->live), retired);
+        }
         PostPlayStatus(stream_->channel, kStopped);
         stream_.reset();
     }
     return retired;
+}
+
+std::unique_ptr<LiveStream> Vidrex::StartLiveLocked(LONG channel, const ChannelRecords& records) {
+    LiveStreamSettings settings;
+    settings.channel = channel;
+    settings.request = RequestFor(*records.live, *loggedIn_);
+    settings.shownSource = ShownSource(*records.live);
+    settings.audio = audio_;
+    settings.window = window_;
+    settings.zoomScale = zoomScale_;
+    // The stream reports nothing once it is stopped, which happens before
+    // this object (and its dispatcher) goes.
+    LiveStreamReports reports;
+    reports.playStatus = [this, channel](LONG status) { PostPlayStatus(channel, status); };
+    reports.deviceStatus = [this, channel](LONG status) { PostDevStatus(channel, status); };
+    reports.error = [this](LONG error, std::string description) {
+        PostError(EventRoute::kMain, error, std::move(description));
+    };
+    return std::make_unique<LiveStream>(std::move(settings), std::move(reports));
+}
+
+void Vidrex::RetireLocked(std::unique_ptr<LiveStream> live, Retired& retired) {
+    live->Stop();
+    retiredLive_.push_back(std::move(live));
+    for (auto it = retiredLive_.begin(); it != retiredLive_.end();) {
+        if ((*it)->Ended()) {
+            retired.endedLive.push_back(std::move(*it));
+            it = retiredLive_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Vidrex::Close() {
@@ -282,6 +346,9 @@ LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
     }
     if (!stream_) {
         return kNoStream;
+    }
+    if (stream_->live) {
+        return PlayControlLiveLocked(command, parameter, out);
     }
     const Instant now = Instant::Now();
     CheckEdgeLocked(now);
@@ -319,10 +386,54 @@ LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
     return kOk;
 }
 
+LONG Vidrex::PlayControlLiveLocked(LONG command, LONG parameter, LONG& out) {
+    const Instant now = Instant::Now();
+    switch (command) {
+        case kCommandPause:
+            stream_->clock.Pause(now);
+            stream_->live->Pause();
+            break;
+        case kCommandPlay:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            if (parameter != 1) {
+                return kNotOnLive;
+            }
+            stream_->clock.Play(1, now);
+            if (stream_->live->Ended()) {
+                // Refused for good last time: playing again is a new try.
+                Retired retired;
+                RetireLocked(std::move(stream_->live), retired);
+                stream_->live = StartLiveLocked(stream_->channel,
+                                                *stream_->device->FindChannel(stream_->channel));
+                PostPlayStatus(stream_->channel, kConnecting);
+            } else {
+                stream_->live->Resume();
+            }
+            break;
+        case kCommandRewind:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            return kNotOnLive;
+        case kCommandNextFrame:
+        case kCommandPrevFrame:
+            return kNotOnLive;
+        default:
+            return kInvalidArgument;
+    }
+    out = stream_->live->PlayState();
+    return kOk;
+}
+
 LONG Vidrex::GetPlayState() {
     const std::lock_guard lock(mutex_);
     if (!stream_) {
         return kStopped;
+    }
+    if (stream_->live) {
+        return stream_->live->PlayState();
     }
     CheckEdgeLocked(Instant::Now());
     return stream_->clock.State();
@@ -388,6 +499,9 @@ LONG Vidrex::SetDisplayWindow(HWND window) {
     {
         const std::lock_guard lock(mutex_);
         window_ = window;
+        if (stream_ && stream_->live) {
+            stream_->live->SetWindow(window);
+        }
     }
     // A frame being drawn into the previous window is finished before this
     // returns, so the host may destroy or reuse that window at once.
@@ -419,6 +533,9 @@ LONG Vidrex::SetDigitalZoom(LONG scale) {
     }
     const std::lock_guard lock(mutex_);
     zoomScale_ = scale;
+    if (stream_ && stream_->live) {
+        stream_->live->SetZoom(scale);
+    }
     return kOk;
 }
 
@@ -431,6 +548,15 @@ LONG Vidrex::CapturePicture(::VidrexPicture* picture) {
         const std::lock_guard lock(mutex_);
         if (!stream_) {
             return kNoStream;
+        }
+        if (stream_->live) {
+            // The last decoded picture, at the stream's own size.
+            FrameImage snapshot = stream_->live->Snapshot();
+            if (snapshot.empty()) {
+                return kNoStream;
+            }
+            static_cast<VidrexPicture*>(picture)->Hold(std::move(snapshot));
+            return kOk;
         }
         const Instant now = Instant::Now();
         CheckEdgeLocked(now);
@@ -567,6 +693,15 @@ LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /
     }
     retired.download = std::move(download_);
     download_ = std::make_unique<ClipDownload>(ClipRequest{channel, *from, *to, fileName}, events_);
+    return kOk;
+}
+
+LONG Vidrex::StreamCounters(VidrexStreamCounters& counters) {
+    const std::lock_guard lock(mutex_);
+    if (!stream_ || !stream_->live) {
+        return kNoStream;
+    }
+    counters = stream_->live->Counters();
     return kOk;
 }
 

@@ -87,7 +87,7 @@ ToneMeasure Measure(const std::vector<int>& left, std::size_t begin, std::size_t
 
 }  // namespace
 
-std::filesystem::path TestMedia(const char* name) {
+std::filesystem::path GeneratedMedia(const char* name) {
     return std::filesystem::path(MC_TEST_MEDIA_DIR) / name;
 }
 

@@ -16,8 +16,8 @@
 
 namespace vidrexsdk_test {
 
-// A file of MC_TEST_MEDIA_DIR (tests/openvideo/test_media.cmake).
-std::filesystem::path TestMedia(const char* name);
+// A file the build made into MC_TEST_MEDIA_DIR (tests/openvideo/test_media.cmake).
+std::filesystem::path GeneratedMedia(const char* name);
 
 // Feeds the first audio track of `path` to `sink` the way a stream's thread
 // does: Open; each packet once the wall clock reaches its timestamp, while

@@ -37,7 +37,7 @@ class AudioRig {
     // sink refuses it).
     void Play(const char* name, const std::function<void(double)>& atSecond = {}) {
         std::string refusal;
-        EXPECT_TRUE(PlayAudioTrack(TestMedia(name), *sink_, *controls_, atSecond, &refusal))
+        EXPECT_TRUE(PlayAudioTrack(GeneratedMedia(name), *sink_, *controls_, atSecond, &refusal))
             << refusal;
     }
     AudioSink& Sink() { return *sink_; }
@@ -191,8 +191,8 @@ TEST(VidrexSdkAudio, ATrackTheLibraryDoesNotPlayIsRefusedAndOpensNoDevice) {
     {
         AudioRig audio;
         audio.Controls().on = true;
-        EXPECT_FALSE(PlayAudioTrack(TestMedia("tone_mp2_700hz.mka"), audio.Sink(), audio.Controls(),
-                                    {}, &refusal));
+        EXPECT_FALSE(PlayAudioTrack(GeneratedMedia("tone_mp2_700hz.mka"), audio.Sink(),
+                                    audio.Controls(), {}, &refusal));
         EXPECT_TRUE(audio.Problems().empty());
     }
     EXPECT_NE(refusal.find("mp2"), std::string::npos) << refusal;
