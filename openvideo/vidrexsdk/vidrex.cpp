@@ -629,6 +629,17 @@ LONG Vidrex::SetAudioSendMute(LONG value) {
         return kInvalidArgument;
     }
     const std::lock_guard lock(mutex_);
+    // Unmuting the send direction is the one request for the host's sound to
+    // reach the device; a camera speaking plain RTSP, or a media file, has no
+    // way back for it. The send level is only a setting (the player sets it
+    // whenever it switches the audio), so it is stored, not refused.
+    if (value == 0 && stream_ && stream_->live) {
+        const ChannelRecords* records = stream_->device->FindChannel(stream_->channel);
+        PostError(EventRoute::kMain, kNoTalkBack,
+                  "talk-back is not possible: " + ShownSource(*records->live) +
+                      " has no backchannel for the host's sound");
+        return kNoTalkBack;
+    }
     sendMute_ = value;
     return kOk;
 }

@@ -8,27 +8,28 @@
 find_program(MC_FFMPEG ffmpeg REQUIRED)
 
 set(MC_TEST_MEDIA_DIR ${PROJECT_BINARY_DIR}/test-media)
-# name | lavfi source | ffmpeg output options. One second of tone: long enough
-# to find its frequency and level after the output's start-up.
+# name | the ffmpeg program's inputs and output options. A second of tone is
+# long enough to find its frequency and level after the output's start-up;
+# the clips a channel plays as a live stream loop, so a few seconds do.
 set(MC_TEST_MEDIA
-    "tone_aac_1000hz.mka|sine=frequency=1000:sample_rate=48000:duration=1|-c:a aac -b:a 96k"
-    "tone_mulaw_600hz.mka|sine=frequency=600:sample_rate=8000:duration=1|-c:a pcm_mulaw"
-    "tone_alaw_800hz.mka|sine=frequency=800:sample_rate=8000:duration=1|-c:a pcm_alaw"
+    "tone_aac_1000hz.mka|-f lavfi -i sine=frequency=1000:sample_rate=48000:duration=1 -c:a aac -b:a 96k"
+    "tone_mulaw_600hz.mka|-f lavfi -i sine=frequency=600:sample_rate=8000:duration=1 -c:a pcm_mulaw"
+    "tone_alaw_800hz.mka|-f lavfi -i sine=frequency=800:sample_rate=8000:duration=1 -c:a pcm_alaw"
     # A codec the library does not play.
-    "tone_mp2_700hz.mka|sine=frequency=700:sample_rate=48000:duration=1|-c:a mp2")
+    "tone_mp2_700hz.mka|-f lavfi -i sine=frequency=700:sample_rate=48000:duration=1 -c:a mp2"
+    "clip_h264_aac_1000hz.mkv|-f lavfi -i testsrc2=size=320x180:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 -t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k"
+    "clip_h264_silent.mkv|-f lavfi -i testsrc2=size=320x180:rate=25 -t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p")
 
 set(MC_TEST_MEDIA_FILES "")
 foreach(entry IN LISTS MC_TEST_MEDIA)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)
-  list(GET fields 1 source)
-  list(GET fields 2 options)
-  separate_arguments(options UNIX_COMMAND "${options}")
+  list(GET fields 1 arguments)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
   add_custom_command(
     OUTPUT ${MC_TEST_MEDIA_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${MC_TEST_MEDIA_DIR}
-    COMMAND ${MC_FFMPEG} -nostdin -y -loglevel error -f lavfi -i ${source} ${options}
-            ${MC_TEST_MEDIA_DIR}/${name}
+    COMMAND ${MC_FFMPEG} -nostdin -y -loglevel error ${arguments} ${MC_TEST_MEDIA_DIR}/${name}
     DEPENDS ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Making test media ${name}"
     VERBATIM)
