@@ -181,8 +181,12 @@ TEST(VidrexSdkAudio, TurnedOffMidStreamFallsSilentAndLetsTheDeviceGo) {
     const ToneMeasure tone = MeasureTone(*samples);
     EXPECT_GE(tone.loudFrames, kOutputRate * 3 / 10);
     EXPECT_LE(tone.loudFrames, kOutputRate * 6 / 10);
+#if !defined(_WIN32)
     // The device was let go at the switch, not at the end of the track.
+    // (Under Wine the capture says nothing of when: its device takes
+    // samples as fast as they come and fills the waits with silence.)
     EXPECT_LE(samples->size() / kOutputChannels, kOutputRate * 8 / 10);
+#endif
 }
 
 TEST(VidrexSdkAudio, ATrackTheLibraryDoesNotPlayIsRefusedAndOpensNoDevice) {
