@@ -18,7 +18,12 @@ set(MC_TEST_MEDIA
     # A codec the library does not play.
     "tone_mp2_700hz.mka|-f lavfi -i sine=frequency=700:sample_rate=48000:duration=1 -c:a mp2"
     "clip_h264_aac_1000hz.mkv|-f lavfi -i testsrc2=size=320x180:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 -t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k"
-    "clip_h264_silent.mkv|-f lavfi -i testsrc2=size=320x180:rate=25 -t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p")
+    "clip_h264_silent.mkv|-f lavfi -i testsrc2=size=320x180:rate=25 -t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p"
+    # What the camera of the Windows tests serves: four solid quadrants (red,
+    # green, blue, white), which survive compression to be checked pixel by
+    # pixel, and a tone. Long enough to outlast a test (the camera serves
+    # each client the file from its start).
+    "camera_quadrants_aac_1000hz.mkv|-f lavfi -i color=c=red:s=320x180:r=25,drawbox=x=160:y=0:w=160:h=90:color=lime:t=fill,drawbox=x=0:y=90:w=160:h=90:color=blue:t=fill,drawbox=x=160:y=90:w=160:h=90:color=white:t=fill -f lavfi -i sine=frequency=1000:sample_rate=48000 -t 30 -c:v libx264 -preset ultrafast -tune zerolatency -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k")
 
 set(MC_TEST_MEDIA_FILES "")
 foreach(entry IN LISTS MC_TEST_MEDIA)
