@@ -1,6 +1,7 @@
-// The simulated video library's device file parser: any text gives devices
-// or a problem, never both, and nothing is thrown; what it accepts keeps its
-// promises (merged, sorted, non-empty recordings; one entry per channel).
+// The video library's device file parser: any text gives devices or a
+// problem, never both, and nothing is thrown; what it accepts keeps its
+// promises (merged, sorted, non-empty recordings; one entry per channel; live
+// sources that pass their rules).
 #include "devices/device_catalog.h"
 #include "fuzz_check.h"
 
@@ -13,6 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t c = 0; c < device->channels.size(); ++c) {
             const auto& channel = device->channels[c];
             FUZZ_CHECK(device->FindChannel(channel.number) == &channel);
+            if (channel.live) {
+                const auto& live = *channel.live;
+                FUZZ_CHECK(live.kind == vidrexsdk::LiveSource::Kind::kCamera
+                               ? vidrexsdk::CameraAddressProblem(live.address).empty()
+                               : vidrexsdk::FilePathProblem(live.address).empty());
+                FUZZ_CHECK(live.timeoutMs >= vidrexsdk::kMinTimeoutMs &&
+                           live.timeoutMs <= vidrexsdk::kMaxTimeoutMs);
+            }
             vidrexsdk::Millis previousEnd = 0;
             for (std::size_t r = 0; r < channel.recordings.size(); ++r) {
                 const auto& range = channel.recordings[r];

@@ -1,5 +1,7 @@
 #include "media/media_input.h"
 
+#include "media/ffmpeg_log.h"
+
 #include <string>
 
 extern "C" {
@@ -85,6 +87,7 @@ MediaInput::~MediaInput() {
 
 std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, InterruptGate& gate,
                                              InputFailure& failure) {
+    QuietFfmpegLog();
     const bool camera = request.kind == InputRequest::Kind::kCamera;
     const AVInputFormat* format = nullptr;
     Options options;
