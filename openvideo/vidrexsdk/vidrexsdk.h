@@ -32,19 +32,23 @@ inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, miss
 // A channel's live source (a camera's rtsp:// address or a media file),
 // reported through OnError while its stream runs:
 inline constexpr LONG kCameraLoginRefused = 14;  // the camera refused the user name and password
-inline constexpr LONG kSourceUnreachable = 15;   // no answer in time, an error answer, an unreadable file
-inline constexpr LONG kNoVideoStream = 16;       // the source has no video stream
-inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or audio that cannot be played
-inline constexpr LONG kLinkLost = 18;            // a camera's stream broke off; reconnecting
-inline constexpr LONG kDamagedVideo = 19;        // damaged video; the picture resumes at a key frame
+inline constexpr LONG kSourceUnreachable =
+    15;  // no answer in time, an error answer, an unreadable file
+inline constexpr LONG kNoVideoStream = 16;  // the source has no video stream
+inline constexpr LONG kUnsupportedCodec =
+    17;                                    // video not H.264/H.265, or audio that cannot be played
+inline constexpr LONG kLinkLost = 18;      // a camera's stream broke off; reconnecting
+inline constexpr LONG kDamagedVideo = 19;  // damaged video; the picture resumes at a key frame
 // The received audio and the send direction:
 inline constexpr LONG kAudioDeviceUnavailable = 20;  // the system's audio output cannot be opened
 inline constexpr LONG kNoTalkBack = 21;  // talk-back asked of a source without a backchannel
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
-inline constexpr LONG kConnectRefused = -2;  // wrong user name or password, or the camera refused them
-inline constexpr LONG kConnectNoAnswer = -3;  // the live source gave no usable video within its timeout
+inline constexpr LONG kConnectRefused =
+    -2;  // wrong user name or password, or the camera refused them
+inline constexpr LONG kConnectNoAnswer =
+    -3;  // the live source gave no usable video within its timeout
 inline constexpr LONG kConnected = 1;
 // GetOpenStatus.
 inline constexpr LONG kNotOpen = -1;
@@ -53,8 +57,8 @@ inline constexpr LONG kOpen = 1;
 // GetPlayState and OnPlayStatus(channel, status).
 inline constexpr LONG kStopped = 0;  // no stream open
 inline constexpr LONG kPaused = 1;
-inline constexpr LONG kPlaying = 2;  // at any speed, either direction
-inline constexpr LONG kAtEdge = 3;   // played to the end (or back to the start) of a recording
+inline constexpr LONG kPlaying = 2;     // at any speed, either direction
+inline constexpr LONG kAtEdge = 3;      // played to the end (or back to the start) of a recording
 inline constexpr LONG kConnecting = 4;  // a live source: connecting or reconnecting, no picture yet
 
 // OnDevStatus(channel, status): channel 0 is the device as a whole.

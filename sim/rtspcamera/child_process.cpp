@@ -111,8 +111,8 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
             return std::nullopt;
         }
         const auto left = std::max<std::int64_t>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                   .count());
+            0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         pollfd ready{output_, POLLIN, 0};
         if (::poll(&ready, 1, static_cast<int>(left)) <= 0) {
             if (left == 0) {

@@ -252,11 +252,13 @@ TEST_F(VidrexSdkLiveCamera, DeviceTestConnectsToTheCamera) {
 TEST_F(VidrexSdkLiveCamera, DeletingTheVidrexFromInsideItsEventStopsTheStream) {
     StartCamera(CameraServing(TestMedia({640, 360, "h264", "aac", 10})));
     Connect(DevicesWithLive(CameraSource(camera_->Address("/cam"))));
+    std::atomic<bool> deleting{false};
     std::atomic<bool> deleted{false};
     Vidrex* vidrex = device_->vidrex.release();
-    Listener().SetHook([&](const Event& e) {
-        if (e.kind == Event::kPlayStatus && e.second == kPlaying && !deleted.exchange(true)) {
+    Listener().SetHook([&deleting, &deleted, vidrex](const Event& e) {
+        if (e.kind == Event::kPlayStatus && e.second == kPlaying && !deleting.exchange(true)) {
             DeleteVidrex(vidrex);
+            deleted = true;  // last: the test's frame may go once this is seen
         }
     });
     LONG out = 0;

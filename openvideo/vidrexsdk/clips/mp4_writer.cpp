@@ -1,6 +1,5 @@
 #include "clips/mp4_writer.h"
 
-
 #include "media/ffmpeg_log.h"
 #include "media/ffmpeg_owners.h"
 

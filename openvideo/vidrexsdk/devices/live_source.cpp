@@ -10,8 +10,8 @@ constexpr std::string_view kScheme = "rtsp://";
 
 // FFmpeg reads these query items of an RTSP address as its own transport
 // choices instead of passing them to the camera.
-constexpr std::array<std::string_view, 6> kTransportWords = {"udp",   "tcp",  "multicast",
-                                                             "http",  "https", "filter_src"};
+constexpr std::array<std::string_view, 6> kTransportWords = {"udp",  "tcp",   "multicast",
+                                                             "http", "https", "filter_src"};
 
 struct Parts {
     std::string_view userInfo;  // without the '@'

@@ -18,7 +18,8 @@ std::string Seconds(std::chrono::milliseconds wait) {
 }
 
 std::chrono::microseconds FrameInterval(const AVStream& video) {
-    const AVRational rate = video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
+    const AVRational rate =
+        video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) {
         return kDefaultFrameInterval;
     }
@@ -109,8 +110,7 @@ LiveStream::Attempt LiveStream::Player::Play() {
         if (read == AVERROR_EOF && !camera_) {
             if (framesThisPass_ == 0) {
                 return {Attempt::kRetry, kSourceUnreachable,
-                        stream_.Named() + " has no picture that can be decoded",
-                        showedPicture_};
+                        stream_.Named() + " has no picture that can be decoded", showedPicture_};
             }
             Restart();
             if (!input_->Rewind()) {
@@ -121,10 +121,10 @@ LiveStream::Attempt LiveStream::Player::Play() {
         }
         if (read < 0) {
             if (camera_) {
-                return {Attempt::kRetry, kLinkLost,
-                        "the link to " + stream_.Named() + " was lost (" + FfmpegErrorText(read) +
-                            ")",
-                        showedPicture_};
+                return {
+                    Attempt::kRetry, kLinkLost,
+                    "the link to " + stream_.Named() + " was lost (" + FfmpegErrorText(read) + ")",
+                    showedPicture_};
             }
             return {Attempt::kRetry, kSourceUnreachable,
                     stream_.Named() + " cannot be read (" + FfmpegErrorText(read) + ")",
@@ -160,9 +160,9 @@ void LiveStream::Player::Route(const AVPacket& packet) {
         if (!sink_->Open(*audio.codecpar, audio.time_base, problem)) {
             sink_.reset();
             sinkFailed_ = true;
-            stream_.ReportError(kUnsupportedCodec,
-                                "the audio of " + stream_.Named() + " cannot be played (" +
-                                    problem + "); the video plays without sound");
+            stream_.ReportError(kUnsupportedCodec, "the audio of " + stream_.Named() +
+                                                       " cannot be played (" + problem +
+                                                       "); the video plays without sound");
         }
     }
     if (sink_) {
@@ -215,6 +215,19 @@ void LiveStream::Player::Show(const AVFrame& frame) {
     if (DamagedFrame(frame)) {
         Damaged();
         return;
+    }
+    if (decoder_->NeedsMoreThreadsFor(frame.width, frame.height)) {
+        // The camera's description did not say how large its pictures are:
+        // a picture beyond 1080p takes a decoder with frame threads, from
+        // the next key frame on.
+        std::string problem;
+        const AVStream& video = input_->Video();
+        if (auto wider = VideoDecoder::Open(*video.codecpar, video.time_base, problem, frame.width,
+                                            frame.height)) {
+            decoder_ = std::move(wider);
+            stream_.decoderThreads_ = decoder_->Threads();
+            needKey_ = true;
+        }
     }
     if (damaged_) {
         if (frame.key_frame == 0) {
@@ -350,8 +363,8 @@ void LiveStream::Report(const std::function<void()>& report) {
 void LiveStream::ReportError(LONG error, const std::string& description) {
     if (reports_.error) {
         Report([&] {
-            reports_.error(error, "channel " + std::to_string(settings_.channel) + ": " +
-                                      description);
+            reports_.error(error,
+                           "channel " + std::to_string(settings_.channel) + ": " + description);
         });
     }
 }
@@ -428,13 +441,12 @@ void LiveStream::Run() {
         if (!input) {
             switch (failure.problem) {
                 case InputProblem::kRefused:
-                    attempt = {Attempt::kGiveUp, kCameraLoginRefused,
-                               Named() + " refused the user name and password (" +
-                                   failure.reason + ")"};
+                    attempt = {
+                        Attempt::kGiveUp, kCameraLoginRefused,
+                        Named() + " refused the user name and password (" + failure.reason + ")"};
                     break;
                 case InputProblem::kNoVideo:
-                    attempt = {Attempt::kGiveUp, kNoVideoStream,
-                               Named() + " has no video stream"};
+                    attempt = {Attempt::kGiveUp, kNoVideoStream, Named() + " has no video stream"};
                     break;
                 case InputProblem::kUnsupportedCodec:
                     attempt = {Attempt::kGiveUp, kUnsupportedCodec,

@@ -23,8 +23,8 @@
 
 #include "audio/audio_sink.h"
 #include "frame_image.h"
-#include "media/interrupt_gate.h"
 #include "media/frame_scaler.h"
+#include "media/interrupt_gate.h"
 #include "media/last_picture.h"
 #include "media/media_input.h"
 #include "platform/win32/win32.h"
