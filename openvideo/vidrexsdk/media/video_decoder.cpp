@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "media/media_input.h"
+#include "media/decoder_context.h"
 
 namespace vidrexsdk {
 namespace {
@@ -25,30 +25,10 @@ int ThreadsFor(int width, int height) {
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parameters,
                                                  AVRational timeBase, std::string& problem,
                                                  int width, int height) {
-    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
-    if (codec == nullptr) {
-        problem = std::string("this build of FFmpeg has no ") +
-                  avcodec_get_name(parameters.codec_id) + " decoder";
-        return nullptr;
-    }
-    unique_codec_context context(avcodec_alloc_context3(codec));
+    const int threads = width > 0 && height > 0 ? ThreadsFor(width, height)
+                                                : ThreadsFor(parameters.width, parameters.height);
+    unique_codec_context context = OpenDecoderContext(parameters, timeBase, threads, problem);
     if (!context) {
-        problem = "out of memory";
-        return nullptr;
-    }
-    int error = avcodec_parameters_to_context(context.get(), &parameters);
-    if (error < 0) {
-        problem = FfmpegErrorText(error);
-        return nullptr;
-    }
-    context->pkt_timebase = timeBase;
-    context->thread_count = width > 0 && height > 0
-                                ? ThreadsFor(width, height)
-                                : ThreadsFor(parameters.width, parameters.height);
-    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    error = avcodec_open2(context.get(), codec, nullptr);
-    if (error < 0) {
-        problem = FfmpegErrorText(error);
         return nullptr;
     }
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(context)));
