@@ -158,7 +158,7 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     }
     const AVCodecID codec = context->streams[video]->codecpar->codec_id;
     if (!SupportedVideo(codec)) {
-        failure = {InputProblem::kUnsupportedCodec,
+        failure = {InputProblem::kUnsupportedVideo,
                    std::string("its video is ") + avcodec_get_name(codec) + ", not H.264 or H.265"};
         return nullptr;
     }
