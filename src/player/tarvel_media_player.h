@@ -106,7 +106,12 @@ class MEDIACONTROL_PUBLIC TarvelMediaPlayer : public wpf::HwndHost {
     LONG GetPlayStatus();
     LONG SetAudioSendVolume(bool mute, LONG value);
     LONG SetAudioRcvVolume(bool mute, LONG value);
-    void SnapShot(bool isJpegFormat, const wchar_t* fileName);
+    // 0 when the frame was saved; otherwise the library's failure code, or
+    // -1 when nothing was captured (no stream open, no session).
+    LONG SnapShot(bool isJpegFormat, const wchar_t* fileName);
+    // Whether the session is closed (the window was destroyed or the
+    // control disposed): the operations then do nothing.
+    bool IsClosed() const { return !_Playback; }
 
     // Whether the device answers, through a session of its own that is
     // closed and freed again before returning. Any thread; no control needed.
