@@ -53,7 +53,8 @@ set(MEDIACONTROL_PUBLIC_HEADERS
     platform/wpf/handle_ref.h
     platform/wpf/hwnd_host.h
     platform/wpf/marshal.h
-    platform/wpf/timer.h)
+    platform/scheduler/scheduler.h
+    platform/scheduler/timer.h)
 foreach(header IN LISTS MEDIACONTROL_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header}

@@ -42,6 +42,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/scheduler/scheduler.h"
 #include "platform/win32/win32.h"
 #include "platform/wpf/wpf.h"
 #include "playback/host_callbacks.h"
@@ -170,14 +171,14 @@ class MEDIACONTROL_PUBLIC TarvelMediaPlayer : public wpf::HwndHost {
     bool IsLivePlay = false;
     bool EnableAudio = false;
     LONG scale = 10;
-    std::unique_ptr<wpf::Timer> playingTimer;
-    std::unique_ptr<wpf::Timer> detectMouseWheelTimer;
+    std::unique_ptr<scheduler::Timer> playingTimer;
+    std::unique_ptr<scheduler::Timer> detectMouseWheelTimer;
     // Set by a wheel message, cleared by the wheel timer's handler: a burst
     // whose clear has not run yet. Shared with that handler.
     std::shared_ptr<std::atomic<bool>> wheelBurstOpen_;
     // The attached handlers, kept to detach them again.
-    wpf::ElapsedEventHandler OnPlaybackRepeatCheck;
-    wpf::ElapsedEventHandler OnMouseWheelTimedEvent;
+    scheduler::ElapsedEventHandler OnPlaybackRepeatCheck;
+    scheduler::ElapsedEventHandler OnMouseWheelTimedEvent;
 };
 
 }  // namespace TarvelMediaControl
