@@ -31,6 +31,8 @@ class TestHost : public wpf::HwndHost {
 
     bool disposeInDestructor = true;
     bool destroyInCore = true;
+    // Off the window's thread, post the destruction to it instead.
+    bool destroyOnOwnThread = false;
     bool buildNothing = false;
     UINT handledMessage = 0;
     int builds = 0;
@@ -58,7 +60,10 @@ class TestHost : public wpf::HwndHost {
         ++coreDestroys;
         MessageLog::Instance().Add("core", hwnd.handle, WM_NULL);
         windowAliveInCore = IsWindow(hwnd.handle) != FALSE;
-        if (destroyInCore) {
+        if (destroyOnOwnThread &&
+            GetWindowThreadProcessId(hwnd.handle, nullptr) != GetCurrentThreadId()) {
+            PostMessageW(hwnd.handle, WM_CLOSE, 0, 0);
+        } else if (destroyInCore) {
             DestroyWindow(hwnd.handle);
         }
     }
@@ -210,25 +215,29 @@ TEST_F(HwndHostTest, AHostDestroyedWithoutDisposeNoLongerSeesItsWindow) {
 // A thread that BuildWindowCore starts may dispose the control (a timer's
 // handler whose host disposes the player from its callback), even before
 // BuildWindow has published the window: the teardown must see the window
-// and destroy it once. The thread sanitizer build reports the handle
-// written after that thread started and read by it unordered.
+// and end it once. Only the window's own thread may destroy it, so the
+// teardown off that thread hands the destruction to it (a posted WM_CLOSE),
+// and the window goes once its thread takes its messages. The thread
+// sanitizer build reports the handle written after that thread started and
+// read by it unordered.
 TEST_F(HwndHostTest, ADisposeFromAThreadTheCoreStartedSeesThePublishedWindow) {
-#if defined(_WIN32)
-    // Win32 lets only the thread that made a window destroy it, so a Dispose
-    // from another thread cannot end the window there (an open defect of the
-    // Windows build: the teardown has to be handed to the window's thread).
-    GTEST_SKIP() << "DestroyWindow is thread-affine on Win32";
-#endif
     TestHost host(windowClass);
+    host.destroyOnOwnThread = true;
     std::thread disposer;
     host.startInCore = [&host, &disposer] { disposer = std::thread([&host] { host.Dispose(); }); };
     HWND hwnd = host.BuildWindow(parent);
     disposer.join();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(host.coreDestroys, 1);
-    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(host.windowAliveInCore);
     EXPECT_EQ(host.Handle(), nullptr);
     EXPECT_TRUE(host.IsDisposed());
+
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Windows: creation, destruction and geometry.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_table.h"
 
@@ -20,13 +22,47 @@ bool IsAtom(LPCSTR name) {
     return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
 }
 
-// Erasing and painting happen at once here: there is no message loop to
-// deliver a pending WM_PAINT later.
+// Win32 keeps a window's sizes and position within 16 bits (Wine's user32
+// clamps SetWindowPos's values so), which also bounds what a window's
+// surface may ever have to hold.
+constexpr int kLargestSide = 32767;
+constexpr int kFarthestPosition = 32767;
+constexpr int kNearestPosition = -32768;
+
+int ClampedSide(int side) {
+    return std::clamp(side, 0, kLargestSide);
+}
+int ClampedPosition(int position) {
+    return std::clamp(position, kNearestPosition, kFarthestPosition);
+}
+
+// On the window's own thread erasing and painting happen at once: no caller
+// waits on a WM_PAINT from the queue. From any other thread the window is
+// marked, as Win32 marks its update region, and its thread gets WM_PAINT when
+// it takes its messages; the caller never waits.
 void Repaint(HWND window, bool erase) {
+    {
+        WindowTable& table = WindowTable::Instance();
+        const std::lock_guard lock(table.mutex);
+        Window* target = table.Find(window);
+        if (target == nullptr) {
+            return;
+        }
+        if (target->thread != GetCurrentThreadId()) {
+            target->paintPending = true;
+            target->erasePending = target->erasePending || erase;
+            if (const auto owner = table.FindQueue(target->thread)) {
+                owner->changed |= QS_PAINT;
+                owner->wake.notify_all();
+            }
+            return;
+        }
+        erase = erase || target->erasePending;
+        target->paintPending = false;
+        target->erasePending = false;
+    }
     if (erase) {
-        HDC dc = GetDC(window);
-        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        ReleaseDC(window, dc);
+        win32_internal::SendEraseBackground(window);
     }
     SendMessageW(window, WM_PAINT, 0, 0);
 }
@@ -55,27 +91,6 @@ void CollectPostOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
     out.push_back(root);
 }
 
-// Lock held. Removes the window from the table; its device contexts die
-// with it.
-void Free(WindowTable& table, HWND handle) {
-    Window* window = table.Find(handle);
-    if (window == nullptr) {
-        return;
-    }
-    if (Window* parent = table.Find(window->parent)) {
-        std::erase(parent->children, handle);
-    }
-    for (HWND child : window->children) {
-        if (Window* orphan = table.Find(child)) {
-            orphan->parent = nullptr;
-        }
-    }
-    window->windowClass->windowCount -= 1;
-    std::erase_if(table.deviceContexts,
-                  [handle](const auto& entry) { return entry.second == handle; });
-    table.windows.erase(win32_internal::Key(handle));
-}
-
 // Ends a window whose WM_NCCREATE or WM_CREATE refused it: children it made
 // meanwhile are destroyed as usual, the window itself only hears
 // WM_NCDESTROY.
@@ -97,17 +112,29 @@ void AbandonCreation(HWND handle) {
     SendMessageW(handle, WM_NCDESTROY, 0, 0);
     WindowTable& table = WindowTable::Instance();
     std::lock_guard lock(table.mutex);
-    Free(table, handle);
+    win32_internal::FreeWindow(table, handle);
 }
 
 }  // namespace
+
+namespace win32_internal {
+
+void SendEraseBackground(HWND window) {
+    HDC dc = GetDC(window);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace win32_internal
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
     instance = win32_internal::InstanceOrExecutable(instance);
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    x = ClampedPosition(x);
+    y = ClampedPosition(y);
+    width = ClampedSide(width);
+    height = ClampedSide(height);
     HWND handle = nullptr;
     {
         WindowTable& table = WindowTable::Instance();
@@ -138,6 +165,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         window.x = x;
         window.y = y;
         window.surface.Resize(width, height);
+        window.thread = GetCurrentThreadId();
+        table.CurrentQueue();  // the thread's windows end with it
         windowClass->windowCount += 1;
         if (parentWindow != nullptr) {
             parentWindow->children.push_back(handle);
@@ -194,6 +223,10 @@ BOOL DestroyWindow(HWND window) {
         if (!target) {
             return FALSE;
         }
+        if (target->thread != GetCurrentThreadId()) {
+            SetLastError(ERROR_ACCESS_DENIED);  // only its own thread may destroy a window
+            return FALSE;
+        }
         if (target->destroying) {
             // Already on its way out (a procedure destroying its own window
             // from WM_DESTROY): the outer DestroyWindow finishes the job.
@@ -220,7 +253,7 @@ BOOL DestroyWindow(HWND window) {
     for (HWND handle : order) {
         SendMessageW(handle, WM_NCDESTROY, 0, 0);
         std::lock_guard lock(table.mutex);
-        Free(table, handle);
+        win32_internal::FreeWindow(table, handle);
     }
     return TRUE;
 }
@@ -236,6 +269,17 @@ HWND GetParent(HWND window) {
     return found ? found->parent : nullptr;
 }
 
+DWORD GetWindowThreadProcessId(HWND window, DWORD* process) {
+    const LockedWindow found(window);
+    if (!found) {
+        return 0;
+    }
+    if (process != nullptr) {
+        *process = GetCurrentProcessId();
+    }
+    return found->thread;
+}
+
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -245,22 +289,24 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     if (!found) {
         return FALSE;
     }
-    *rect = RECT{0, 0, found->surface.width, found->surface.height};
+    *rect = RECT{0, 0, found->surface.Width(), found->surface.Height()};
     return TRUE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    width = ClampedSide(width);
+    height = ClampedSide(height);
     {
         const LockedWindow found(window);
         if (!found) {
             return FALSE;
         }
-        found->x = x;
-        found->y = y;
+        found->x = ClampedPosition(x);
+        found->y = ClampedPosition(y);
         found->surface.Resize(width, height);
     }
+    // From another thread this waits until the owner takes WM_SIZE, as
+    // Win32's MoveWindow does.
     SendMessageW(window, WM_SIZE, SIZE_RESTORED,
                  MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     if (repaint != FALSE) {
@@ -272,11 +318,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 BOOL ShowWindow(HWND window, int command) {
     bool wasVisible = false;
     {
-        WindowTable& table = WindowTable::Instance();
-        std::lock_guard lock(table.mutex);
-        Window* found = table.Find(window);
-        if (found == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        const LockedWindow found(window);
+        if (!found) {
             return FALSE;
         }
         wasVisible = (found->style & WS_VISIBLE) != 0;
@@ -302,9 +345,18 @@ BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is re
 }
 
 BOOL UpdateWindow(HWND window) {
-    // InvalidateRect paints at once, so nothing is ever pending.
-    if (!LockedWindow(window)) {
-        return FALSE;
+    // Only an invalidation from another thread leaves a paint pending; Win32
+    // sends it at once, to the owner's thread.
+    bool pending = false;
+    {
+        const LockedWindow found(window);
+        if (!found) {
+            return FALSE;
+        }
+        pending = std::exchange(found->paintPending, false);
+    }
+    if (pending) {
+        SendMessageW(window, WM_PAINT, 0, 0);
     }
     return TRUE;
 }
