@@ -189,8 +189,8 @@ TEST_F(WindowThreads, TwoThreadsSendingToEachOtherAtOnceDoNotDeadlock) {
         const HWND target = other.get();
         for (int round = 0; round < kRounds; ++round) {
             meet(2 * (round + 1));
-            results[self][round] =
-                SendMessageW(target, WM_USER, static_cast<WPARAM>(100 * self + round), 0);
+            const int tag = 100 * self + round;
+            results[self][round] = SendMessageW(target, WM_USER, static_cast<WPARAM>(tag), 0);
         }
         meet(2 * (kRounds + 1));  // neither window goes while the other sends to it
         DestroyWindow(window);
