@@ -192,6 +192,12 @@ void ReceiveOne(std::unique_lock<std::mutex>& lock, ThreadQueue& self);
 void EndThreadQueue(const std::shared_ptr<ThreadQueue>& queue);
 // Sends WM_ERASEBKGND with a device context of the window.
 void SendEraseBackground(HWND window);
+// Erases (when asked) and paints the window: at once on its own thread,
+// through its queue from any other (see window.h's InvalidateRect).
+void Repaint(HWND window, bool erase);
+// A window's side and position as Win32 keeps them.
+int ClampedSide(int side);
+int ClampedPosition(int position);
 
 // The colour of a live brush (brushes have their own lock, taken inside the
 // table lock but never around it).
