@@ -44,6 +44,8 @@ if(NOT WIN32)
       platform/win32/error.h
       platform/win32/file.h
       platform/win32/gdi.h
+      platform/win32/message.h
+      platform/win32/thread.h
       platform/win32/types.h
       platform/win32/window.h)
   foreach(header IN LISTS MEDIACONTROL_PLATFORM_HEADERS)
