@@ -90,33 +90,4 @@ namespace TarvelMediaControl
             GC.KeepAlive(Native);
         }
     }
-
-    internal sealed class AlarmThunk
-    {
-        private readonly AlarmCallback host_;
-        public readonly NativeAlarmCallback Native;
-
-        public AlarmThunk(AlarmCallback host)
-        {
-            host_ = host;
-            Native = Invoke;
-        }
-
-        private void Invoke(IntPtr timeDate, IntPtr ipaddr, int channel, int alarmType,
-                            IntPtr messageID, IntPtr messageText, IntPtr information)
-        {
-            CallbackThread.Enter();
-            try
-            {
-                host_(Marshal.PtrToStringAnsi(timeDate), Marshal.PtrToStringAnsi(ipaddr), channel,
-                      alarmType, Marshal.PtrToStringAnsi(messageID),
-                      Marshal.PtrToStringAnsi(messageText), Marshal.PtrToStringAnsi(information));
-            }
-            catch (Exception exception)
-            {
-                CallbackExceptions.Report("AlarmListener.AlarmCallback", exception);
-            }
-            GC.KeepAlive(Native);
-        }
-    }
 }
