@@ -22,9 +22,10 @@ install(TARGETS MediaControl mediacontrol_platform
 # The public headers: the C faces, the C++ control and every header it
 # includes (the platform's three umbrellas and what they pull in).
 # scripts/install-check compiles each of them from the prefix alone.
+install(FILES ${PROJECT_SOURCE_DIR}/include/mediacontrol/mediacontrol.h
+              ${PROJECT_SOURCE_DIR}/include/mediacontrol/mediacontrol_player.h
+        DESTINATION ${MEDIACONTROL_INCLUDE_DIR} COMPONENT MediaControl)
 set(MEDIACONTROL_PUBLIC_HEADERS
-    api/mediacontrol.h
-    api/mediacontrol_player.h
     player/tarvel_media_player.h
     player/host_text.h
     player/public_api.h
@@ -52,7 +53,8 @@ set(MEDIACONTROL_PUBLIC_HEADERS
     platform/wpf/handle_ref.h
     platform/wpf/hwnd_host.h
     platform/wpf/marshal.h
-    platform/wpf/timer.h)
+    platform/scheduler/scheduler.h
+    platform/scheduler/timer.h)
 foreach(header IN LISTS MEDIACONTROL_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header}

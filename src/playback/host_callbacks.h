@@ -6,7 +6,7 @@
 // control alone hands over are declared here.
 #pragma once
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "platform/win32/win32.h"
 
 using PlayStatusCallback = void(MEDIACONTROL_CALLBACK*)(LONG channel, LONG status);

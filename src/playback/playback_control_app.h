@@ -54,7 +54,9 @@ class CPlaybackControlApp {
     LONG GetPlayStatus();
     void SetFrameRendered(FrameRenderedCallback currFrame);
     std::uint32_t OnPlaybackHandler();
-    void SnapShot(bool isJpegFormat, const char* fileName);
+    // 0 when the frame was captured and saved; otherwise the library's
+    // failure code, or -1 when nothing was captured.
+    LONG SnapShot(bool isJpegFormat, const char* fileName);
     LONG SetAudioStream(bool status);
     LONG SetAudioSendVolume(bool mute, LONG value);
     LONG SetAudioRcvVolume(bool mute, LONG value);

@@ -4,28 +4,32 @@
 
 namespace TarvelMediaControl {
 
-void FlatPlayer::SetHostCallbacks(MediaPlayerStatusCallback playStatus,
-                                  MediaPlayerStatusCallback deviceStatus,
-                                  MediaPlayerFrameCallback playFrame,
-                                  MediaPlayerErrorCallback errorStatus) {
-    const auto forStatus = [](MediaPlayerStatusCallback host) {
-        return PlaybackStatus([host](LONG channel, LONG value) {
+void FlatPlayer::SetHostCallbacks(const MediaPlayerCallbacks& callbacks, void* context) {
+    const auto forStatus = [context](MediaPlayerStatusCallback host) {
+        return PlaybackStatus([host, context](LONG channel, LONG value) {
             if (host != nullptr) {
-                host(channel, value);
+                host(context, channel, value);
             }
         });
     };
-    SetDelegate(forStatus(playStatus), forStatus(deviceStatus),
-                FrameRender([playFrame](LONG timeZone, const wchar_t* frameRendered) {
-                    if (playFrame != nullptr) {
-                        playFrame(timeZone, Utf16FromWide(frameRendered).get());
-                    }
-                }),
-                ErrorStatus([errorStatus](LONG status, const wchar_t* fileName) {
-                    if (errorStatus != nullptr) {
-                        errorStatus(status, Utf16FromWide(fileName).get());
-                    }
-                }));
+    SetDelegate(
+        forStatus(callbacks.playStatus), forStatus(callbacks.deviceStatus),
+        FrameRender(
+            [host = callbacks.playFrame, context](LONG timeZone, const wchar_t* frameRendered) {
+                if (host != nullptr) {
+                    host(context, timeZone, Utf16FromWide(frameRendered).get());
+                }
+            }),
+        ErrorStatus([host = callbacks.errorStatus, context](LONG status, const wchar_t* fileName) {
+            if (host != nullptr) {
+                host(context, status, Utf16FromWide(fileName).get());
+            }
+        }));
+}
+
+HWND FlatPlayer::BuildWindowOnce(HWND parent) {
+    buildAttempted_ = true;
+    return BuildWindow(parent);
 }
 
 void FlatPlayer::DestroyWindowFor(HWND window) {

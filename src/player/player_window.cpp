@@ -61,22 +61,21 @@ void TarvelMediaPlayer::DestroyWindowCore(wpf::HandleRef hwnd) {
 
 void TarvelMediaPlayer::StartTimers() {
     wheelBurstOpen_ = std::make_shared<std::atomic<bool>>(false);
-    detectMouseWheelTimer = std::make_unique<wpf::Timer>();
+    detectMouseWheelTimer = std::make_unique<scheduler::Timer>();
     // One clear per burst, 100 ms after its last message (see WndProc): a
     // repeating clear would cut short a burst on another control.
     detectMouseWheelTimer->SetAutoReset(false);
-    OnMouseWheelTimedEvent = [burstOpen = wheelBurstOpen_](wpf::Timer*,
-                                                           const wpf::ElapsedEventArgs&) {
+    OnMouseWheelTimedEvent = [burstOpen = wheelBurstOpen_](scheduler::Timer*,
+                                                           const scheduler::ElapsedEventArgs&) {
         burstOpen->store(false);
         isRedrawBg = false;
     };
     detectMouseWheelTimer->AddElapsed(OnMouseWheelTimedEvent);
 
-    playingTimer = std::make_unique<wpf::Timer>();
+    playingTimer = std::make_unique<scheduler::Timer>();
     // The gate, not the control: a tick may outlive the control.
-    OnPlaybackRepeatCheck = [gate = pollGate_](wpf::Timer*, const wpf::ElapsedEventArgs&) {
-        gate->Tick();
-    };
+    OnPlaybackRepeatCheck =
+        [gate = pollGate_](scheduler::Timer*, const scheduler::ElapsedEventArgs&) { gate->Tick(); };
     playingTimer->AddElapsed(OnPlaybackRepeatCheck);
     playingTimer->SetInterval(kPollIntervalMs);
     playingTimer->SetEnabled(true);

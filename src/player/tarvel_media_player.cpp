@@ -164,12 +164,12 @@ LONG TarvelMediaPlayer::SetAudioRcvVolume(bool mute, LONG value) {
     return _Playback->SetAudioRcvVolume(mute, value);
 }
 
-void TarvelMediaPlayer::SnapShot(bool isJpegFormat, const wchar_t* fileName) {
+LONG TarvelMediaPlayer::SnapShot(bool isJpegFormat, const wchar_t* fileName) {
     if (!_Playback) {
-        return;
+        return -1;
     }
     const HostText path = NarrowCopy(fileName);
-    _Playback->SnapShot(isJpegFormat, path.get());
+    return _Playback->SnapShot(isJpegFormat, path.get());
 }
 
 bool TarvelMediaPlayer::TestDevice(LONG deviceType, const wchar_t* deviceIP, LONG devicePort,

@@ -42,6 +42,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/scheduler/scheduler.h"
 #include "platform/win32/win32.h"
 #include "platform/wpf/wpf.h"
 #include "playback/host_callbacks.h"
@@ -106,7 +107,12 @@ class MEDIACONTROL_PUBLIC TarvelMediaPlayer : public wpf::HwndHost {
     LONG GetPlayStatus();
     LONG SetAudioSendVolume(bool mute, LONG value);
     LONG SetAudioRcvVolume(bool mute, LONG value);
-    void SnapShot(bool isJpegFormat, const wchar_t* fileName);
+    // 0 when the frame was saved; otherwise the library's failure code, or
+    // -1 when nothing was captured (no stream open, no session).
+    LONG SnapShot(bool isJpegFormat, const wchar_t* fileName);
+    // Whether the session is closed (the window was destroyed or the
+    // control disposed): the operations then do nothing.
+    bool IsClosed() const { return !_Playback; }
 
     // Whether the device answers, through a session of its own that is
     // closed and freed again before returning. Any thread; no control needed.
@@ -165,14 +171,14 @@ class MEDIACONTROL_PUBLIC TarvelMediaPlayer : public wpf::HwndHost {
     bool IsLivePlay = false;
     bool EnableAudio = false;
     LONG scale = 10;
-    std::unique_ptr<wpf::Timer> playingTimer;
-    std::unique_ptr<wpf::Timer> detectMouseWheelTimer;
+    std::unique_ptr<scheduler::Timer> playingTimer;
+    std::unique_ptr<scheduler::Timer> detectMouseWheelTimer;
     // Set by a wheel message, cleared by the wheel timer's handler: a burst
     // whose clear has not run yet. Shared with that handler.
     std::shared_ptr<std::atomic<bool>> wheelBurstOpen_;
     // The attached handlers, kept to detach them again.
-    wpf::ElapsedEventHandler OnPlaybackRepeatCheck;
-    wpf::ElapsedEventHandler OnMouseWheelTimedEvent;
+    scheduler::ElapsedEventHandler OnPlaybackRepeatCheck;
+    scheduler::ElapsedEventHandler OnMouseWheelTimedEvent;
 };
 
 }  // namespace TarvelMediaControl

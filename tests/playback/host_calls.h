@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "platform/win32/win32.h"
 
 namespace host_calls {

@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/scheduler/scheduler.h"
 #include "platform/wpf/wpf.h"
 #include "player_fixture.h"
 #include "support/process_threads.h"
@@ -32,7 +33,7 @@ std::size_t StatusLeases() {
 
 struct Snapshot {
     int threads = test_support::ProcessThreads();
-    std::size_t timerThreads = wpf::TimerPool::ThreadCount();
+    std::size_t timerThreads = scheduler::TimerPool::ThreadCount();
     std::size_t entryPoints = StatusLeases() + ErrorPool::LeasedCount() + FramePool::LeasedCount();
 };
 
@@ -65,7 +66,7 @@ class ManyPlayersTest : public PlayerFixture {
         // Every thread that came is the timer pool's, and the pool stays
         // within its cap (a slow build, such as the thread sanitizer's, can
         // make the polls of thousands of players wait long enough to grow it).
-        EXPECT_LE(after.timerThreads, 1 + wpf::TimerPool::MaxWorkers());
+        EXPECT_LE(after.timerThreads, 1 + scheduler::TimerPool::MaxWorkers());
         EXPECT_LE(after.threads - before.threads,
                   static_cast<int>(after.timerThreads) - static_cast<int>(before.timerThreads));
         std::size_t windowsLeft = 0;

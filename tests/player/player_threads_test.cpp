@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/wpf/timer.h"
+#include "platform/scheduler/scheduler.h"
 #include "player_fixture.h"
 
 namespace player_test {
@@ -155,8 +155,8 @@ TEST_F(PlayerThreadsTest, AHundredPlayersShareABoundedTimerPool) {
     // Every player's poll has run at least about once.
     ASSERT_TRUE(WaitUntil([] { return Recorder::Get().Count("GetPlayState") >= kPlayers; },
                           std::chrono::seconds(30)));
-    EXPECT_LE(wpf::TimerPool::ThreadCount(), wpf::TimerPool::MaxWorkers() + 1);
-    EXPECT_LT(wpf::TimerPool::ThreadCount(), static_cast<std::size_t>(kPlayers));
+    EXPECT_LE(scheduler::TimerPool::ThreadCount(), scheduler::TimerPool::MaxWorkers() + 1);
+    EXPECT_LT(scheduler::TimerPool::ThreadCount(), static_cast<std::size_t>(kPlayers));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The system's one way in to the host runtime's services: the window host
-// base, timers, delegates and marshalling.
+// base, delegates and marshalling.
 #pragma once
 
 #ifndef MEDIACONTROL_PLATFORM_SEAM
@@ -12,7 +12,6 @@
 #include "platform/wpf/handle_ref.h"
 #include "platform/wpf/hwnd_host.h"
 #include "platform/wpf/marshal.h"
-#include "platform/wpf/timer.h"
 
 #ifdef MEDIACONTROL_PLATFORM_SEAM_WPF
 #undef MEDIACONTROL_PLATFORM_SEAM_WPF
