@@ -6,15 +6,16 @@
 // without their terminating NUL.
 using System;
 using System.Runtime.InteropServices;
+using TarvelMediaControl.Interop;
 
 namespace TarvelMediaControl
 {
     internal static class DeviceText
     {
         // The device's address, user name and password fields.
-        public const int DeviceFieldBytes = 29;
+        public const int DeviceFieldBytes = MediaPlayerNative.MaxDeviceTextBytes;
         // A snapshot's file path.
-        public const int SnapshotPathBytes = 255;
+        public const int SnapshotPathBytes = MediaPlayerNative.MaxPathBytes;
 
         // Throws ArgumentNullException for null, ArgumentException for a text
         // with a NUL (it would reach the module cut short) or longer than

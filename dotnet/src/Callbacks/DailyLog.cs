@@ -3,6 +3,7 @@
 // module writes its own ("Exception occur: <text>" under the callback's
 // method name), one entry per exception, on one line.
 using System;
+using TarvelMediaControl.Interop;
 
 namespace TarvelMediaControl
 {
@@ -15,9 +16,17 @@ namespace TarvelMediaControl
             Write("Exception occur: " + text, method);
         }
 
+        // The module drops an entry it cannot write, as it drops its own; so
+        // does this, whatever fails, for it runs where nothing may throw.
         private static void Write(string message, string method)
         {
-            // The module's log writer joins with the player's flat interface.
+            try
+            {
+                MediaPlayerNative.MediaPlayerWriteLog(message, method);
+            }
+            catch (Exception)
+            {
+            }
         }
     }
 }

@@ -51,11 +51,6 @@ namespace TarvelMediaControl
         /// </summary>
         public static event EventHandler<CallbackExceptionEventArgs> Caught;
 
-        internal static void Report(string delegateName, Exception exception)
-        {
-            Report(null, null, delegateName, delegateName, exception);
-        }
-
         // For the static classes, which have no event of their own.
         internal static void Report(string delegateName, string logMethod, Exception exception)
         {
