@@ -8,6 +8,7 @@ using System.Collections.Generic;
 using System.Linq;
 using System.Net;
 using System.Net.Sockets;
+using System.Threading;
 using NUnit.Framework;
 
 namespace TarvelMediaControl.Tests
@@ -210,6 +211,34 @@ namespace TarvelMediaControl.Tests
             AlarmTests.Send(port_, Alarm);
             Assert.IsTrue(AlarmsArrive(2), "reception stopped after a handler threw");
             Assert.AreEqual(1, calls, "a removed handler was called");
+        }
+
+        [Test]
+        public void EventsArePostedToTheCreatorsContextWhenAskedTo()
+        {
+            var context = new QueueContext();
+            SynchronizationContext before = SynchronizationContext.Current;
+            SynchronizationContext.SetSynchronizationContext(context);
+            AlarmReceiver receiver;
+            try
+            {
+                receiver = Receiver();
+            }
+            finally
+            {
+                SynchronizationContext.SetSynchronizationContext(before);
+            }
+            var threads = new List<int>();
+            receiver.AlarmReceived += (sender, e) => threads.Add(Thread.CurrentThread.ManagedThreadId);
+            receiver.UseSynchronizationContext = true;
+            receiver.Start(port_);
+            Assert.Throws<InvalidOperationException>(() => receiver.UseSynchronizationContext = false);
+            AlarmTests.Send(port_, Alarm);
+            Assert.IsTrue(Wait.For(() => context.Posts > 0), "not posted");
+            Assert.AreEqual(0, events_.Alarms.Count, "raised outside the context");
+            context.RunPosted();
+            Assert.AreEqual(1, events_.Alarms.Count);
+            Assert.AreEqual(new[] { Thread.CurrentThread.ManagedThreadId }, threads);
         }
 
         [Test]
