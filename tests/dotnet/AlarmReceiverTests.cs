@@ -13,46 +13,6 @@ using NUnit.Framework;
 
 namespace TarvelMediaControl.Tests
 {
-    // What a receiver's events delivered, with their senders.
-    internal sealed class ReceiverEvents
-    {
-        private readonly object gate_ = new object();
-        private readonly List<AlarmEventArgs> alarms_ = new List<AlarmEventArgs>();
-        private readonly List<MediaErrorEventArgs> errors_ = new List<MediaErrorEventArgs>();
-        private readonly List<object> senders_ = new List<object>();
-
-        public void OnAlarm(object sender, AlarmEventArgs e)
-        {
-            lock (gate_)
-            {
-                alarms_.Add(e);
-                senders_.Add(sender);
-            }
-        }
-
-        public void OnError(object sender, MediaErrorEventArgs e)
-        {
-            lock (gate_)
-            {
-                errors_.Add(e);
-                senders_.Add(sender);
-            }
-        }
-
-        public List<AlarmEventArgs> Alarms
-        {
-            get { lock (gate_) { return new List<AlarmEventArgs>(alarms_); } }
-        }
-        public List<MediaErrorEventArgs> Errors
-        {
-            get { lock (gate_) { return new List<MediaErrorEventArgs>(errors_); } }
-        }
-        public List<object> Senders
-        {
-            get { lock (gate_) { return new List<object>(senders_); } }
-        }
-    }
-
     [TestFixture]
     public class AlarmReceiverTests
     {
@@ -64,13 +24,15 @@ namespace TarvelMediaControl.Tests
         private const int PortNotBound = 3;
 
         private readonly List<AlarmReceiver> receivers_ = new List<AlarmReceiver>();
-        private ReceiverEvents events_;
+        private Tally<AlarmEventArgs> alarms_;
+        private Tally<MediaErrorEventArgs> errors_;
         private int port_;
 
         [SetUp]
         public void SetUp()
         {
-            events_ = new ReceiverEvents();
+            alarms_ = new Tally<AlarmEventArgs>();
+            errors_ = new Tally<MediaErrorEventArgs>();
             port_ = AlarmTests.FreeUdpPort();
         }
 
@@ -87,15 +49,15 @@ namespace TarvelMediaControl.Tests
         private AlarmReceiver Receiver()
         {
             var receiver = new AlarmReceiver();
-            receiver.AlarmReceived += events_.OnAlarm;
-            receiver.ErrorOccurred += events_.OnError;
+            receiver.AlarmReceived += alarms_.Handler;
+            receiver.ErrorOccurred += errors_.Handler;
             receivers_.Add(receiver);
             return receiver;
         }
 
         private bool AlarmsArrive(int count)
         {
-            return Wait.For(() => events_.Alarms.Count >= count);
+            return Wait.For(() => alarms_.Calls.Count >= count);
         }
 
         [Test]
@@ -106,7 +68,7 @@ namespace TarvelMediaControl.Tests
             Assert.IsTrue(receiver.IsStarted);
             AlarmTests.Send(port_, Alarm);
             Assert.IsTrue(AlarmsArrive(1), "no alarm");
-            AlarmEventArgs alarm = events_.Alarms[0];
+            AlarmEventArgs alarm = alarms_.Calls[0];
             Assert.AreEqual(new DateTime(2024, 3, 7, 13, 5, 9), alarm.Time);
             Assert.AreEqual(IPAddress.Loopback, alarm.Address);
             Assert.AreEqual(2, alarm.Channel);
@@ -117,14 +79,15 @@ namespace TarvelMediaControl.Tests
             // A time the device writes in a form of its own keeps its text.
             AlarmTests.Send(port_, "{\"timeDate\":\"gestern\",\"channel\":1,\"alarmType\":7}");
             Assert.IsTrue(AlarmsArrive(2));
-            Assert.IsNull(events_.Alarms[1].Time);
-            Assert.AreEqual("gestern", events_.Alarms[1].TimeText);
+            Assert.IsNull(alarms_.Calls[1].Time);
+            Assert.AreEqual("gestern", alarms_.Calls[1].TimeText);
 
             AlarmTests.Send(port_, "not json");
-            Assert.IsTrue(Wait.For(() => events_.Errors.Count > 0), "no error event");
-            Assert.AreEqual(NotJson, events_.Errors[0].Code);
-            Assert.IsNotNull(events_.Errors[0].Description);
-            CollectionAssert.AreEqual(Enumerable.Repeat((object)receiver, 3), events_.Senders);
+            Assert.IsTrue(Wait.For(() => errors_.Calls.Count > 0), "no error event");
+            Assert.AreEqual(NotJson, errors_.Calls[0].Code);
+            Assert.IsNotNull(errors_.Calls[0].Description);
+            CollectionAssert.AreEqual(Enumerable.Repeat((object)receiver, 3),
+                                      alarms_.Senders.Concat(errors_.Senders));
 
             receiver.Stop();
             Assert.IsFalse(receiver.IsStarted);
@@ -192,7 +155,7 @@ namespace TarvelMediaControl.Tests
             };
             // Ahead of the recording handler, which must still be called.
             receiver.AlarmReceived += throwing;
-            receiver.AlarmReceived += events_.OnAlarm;
+            receiver.AlarmReceived += alarms_.Handler;
             receiver.ErrorOccurred += (sender, e) => { throw new FormatException("another"); };
             receiver.Start(port_);
 
@@ -205,7 +168,7 @@ namespace TarvelMediaControl.Tests
                                 failures.Select(f => f.Item2.Callback).OrderBy(n => n).ToArray());
                 Assert.IsTrue(failures.All(f => f.Item1 == receiver));
             }
-            Assert.AreEqual(1, events_.Alarms.Count, "the other handler of the same alarm ran");
+            Assert.AreEqual(1, alarms_.Calls.Count, "the other handler of the same alarm ran");
 
             receiver.AlarmReceived -= throwing;
             AlarmTests.Send(port_, Alarm);
@@ -217,17 +180,7 @@ namespace TarvelMediaControl.Tests
         public void EventsArePostedToTheCreatorsContextWhenAskedTo()
         {
             var context = new QueueContext();
-            SynchronizationContext before = SynchronizationContext.Current;
-            SynchronizationContext.SetSynchronizationContext(context);
-            AlarmReceiver receiver;
-            try
-            {
-                receiver = Receiver();
-            }
-            finally
-            {
-                SynchronizationContext.SetSynchronizationContext(before);
-            }
+            AlarmReceiver receiver = context.MakeUnder(Receiver);
             var threads = new List<int>();
             receiver.AlarmReceived += (sender, e) => threads.Add(Thread.CurrentThread.ManagedThreadId);
             receiver.UseSynchronizationContext = true;
@@ -235,9 +188,9 @@ namespace TarvelMediaControl.Tests
             Assert.Throws<InvalidOperationException>(() => receiver.UseSynchronizationContext = false);
             AlarmTests.Send(port_, Alarm);
             Assert.IsTrue(Wait.For(() => context.Posts > 0), "not posted");
-            Assert.AreEqual(0, events_.Alarms.Count, "raised outside the context");
+            Assert.AreEqual(0, alarms_.Calls.Count, "raised outside the context");
             context.RunPosted();
-            Assert.AreEqual(1, events_.Alarms.Count);
+            Assert.AreEqual(1, alarms_.Calls.Count);
             Assert.AreEqual(new[] { Thread.CurrentThread.ManagedThreadId }, threads);
         }
 

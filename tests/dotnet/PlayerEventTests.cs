@@ -14,86 +14,6 @@ using NUnit.Framework;
 
 namespace TarvelMediaControl.Tests
 {
-    // A user-interface thread's context as the control sees one: Post queues
-    // the work until the test runs it on its own thread; Send is counted and
-    // refused.
-    internal sealed class QueueContext : SynchronizationContext
-    {
-        private readonly ConcurrentQueue<Action> queue_ = new ConcurrentQueue<Action>();
-        private int posts_;
-        private int sends_;
-
-        public int Posts
-        {
-            get { return Volatile.Read(ref posts_); }
-        }
-        public int Sends
-        {
-            get { return Volatile.Read(ref sends_); }
-        }
-
-        public override void Post(SendOrPostCallback work, object state)
-        {
-            Interlocked.Increment(ref posts_);
-            queue_.Enqueue(() => work(state));
-        }
-
-        public override void Send(SendOrPostCallback work, object state)
-        {
-            Interlocked.Increment(ref sends_);
-            throw new InvalidOperationException("the control sent to the user-interface thread");
-        }
-
-        // Runs what was posted, on the calling thread; how many ran.
-        public int RunPosted()
-        {
-            int ran = 0;
-            Action work;
-            while (queue_.TryDequeue(out work))
-            {
-                work();
-                ++ran;
-            }
-            return ran;
-        }
-    }
-
-    // Counts an event's calls with their senders and threads.
-    internal sealed class Tally<T> where T : EventArgs
-    {
-        private readonly object gate_ = new object();
-        private readonly List<T> calls_ = new List<T>();
-        private readonly List<object> senders_ = new List<object>();
-        private readonly List<int> threads_ = new List<int>();
-
-        public void Handler(object sender, T e)
-        {
-            lock (gate_)
-            {
-                calls_.Add(e);
-                senders_.Add(sender);
-                threads_.Add(Thread.CurrentThread.ManagedThreadId);
-            }
-        }
-
-        public int Count
-        {
-            get { lock (gate_) { return calls_.Count; } }
-        }
-        public List<T> Calls
-        {
-            get { lock (gate_) { return new List<T>(calls_); } }
-        }
-        public List<object> Senders
-        {
-            get { lock (gate_) { return new List<object>(senders_); } }
-        }
-        public List<int> Threads
-        {
-            get { lock (gate_) { return new List<int>(threads_); } }
-        }
-    }
-
     [TestFixture]
     public class PlayerEventTests
     {
@@ -172,17 +92,7 @@ namespace TarvelMediaControl.Tests
         public void EventsArePostedToTheCreatorsContextWhichNeverHoldsUpTheLibrary()
         {
             var context = new QueueContext();
-            SynchronizationContext before = SynchronizationContext.Current;
-            SynchronizationContext.SetSynchronizationContext(context);
-            TarvelMediaPlayer player;
-            try
-            {
-                player = Make(environment_.Device.Channel);
-            }
-            finally
-            {
-                SynchronizationContext.SetSynchronizationContext(before);
-            }
+            TarvelMediaPlayer player = context.MakeUnder(() => Make(environment_.Device.Channel));
             player.UseSynchronizationContext = true;
             var frames = new Tally<FrameTimeEventArgs>();
             var statuses = new Tally<PlayStatusEventArgs>();

@@ -93,37 +93,16 @@ namespace TarvelMediaControl
             public void OnAlarm(string timeDate, string ipaddr, int channel, int alarmType,
                                 string messageID, string messageText, string information)
             {
-                if (alarm_ == null)
-                {
-                    return;
-                }
-                try
-                {
-                    alarm_(timeDate, ipaddr, channel, alarmType, messageID, messageText,
-                           information);
-                }
-                catch (Exception exception)
-                {
-                    CallbackExceptions.Report("AlarmListener.AlarmCallback", "OnAlarmRcv",
-                                              exception);
-                }
+                CallbackExceptions.Guard(alarm_,
+                                         () => alarm_(timeDate, ipaddr, channel, alarmType,
+                                                      messageID, messageText, information),
+                                         "AlarmListener.AlarmCallback", "OnAlarmRcv");
             }
 
             public void OnError(int errorCode, string description)
             {
-                if (error_ == null)
-                {
-                    return;
-                }
-                try
-                {
-                    error_(errorCode, description);
-                }
-                catch (Exception exception)
-                {
-                    CallbackExceptions.Report("AlarmListener.AlarmErrorCallback",
-                                              "AlarmRcvOnError", exception);
-                }
+                CallbackExceptions.Guard(error_, () => error_(errorCode, description),
+                                         "AlarmListener.AlarmErrorCallback", "AlarmRcvOnError");
             }
         }
     }

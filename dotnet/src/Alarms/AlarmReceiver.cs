@@ -17,6 +17,8 @@ namespace TarvelMediaControl
     /// unless <see cref="UseSynchronizationContext"/> is set; handlers may be added and removed at
     /// any time. A handler that throws is reported through <see cref="CallbackFailed"/> and never
     /// stops reception.</para>
+    /// <para>A receiver that is never stopped keeps receiving, and stays reachable, until the
+    /// process ends.</para>
     /// </remarks>
     public sealed class AlarmReceiver : IDisposable
     {
@@ -74,16 +76,7 @@ namespace TarvelMediaControl
             {
                 lock (gate_)
                 {
-                    if (started_)
-                    {
-                        throw new InvalidOperationException("set before Start");
-                    }
-                    if (value && !events_.HasContext)
-                    {
-                        throw new InvalidOperationException(
-                            "no SynchronizationContext was current when the receiver was made");
-                    }
-                    events_.UseContext = value;
+                    events_.SetUseContext(value, !started_, "before Start");
                 }
             }
         }

@@ -88,27 +88,20 @@ namespace TarvelMediaControl
         private static void OnAlarm(IntPtr timeDate, IntPtr ipaddr, int channel, int alarmType,
                                     IntPtr messageID, IntPtr messageText, IntPtr information)
         {
-            CallbackThread.Enter();
-            IAlarmSink sink = Owner;
-            if (sink == null)
-            {
-                return;
-            }
-            inCallback_ = true;
-            try
-            {
-                sink.OnAlarm(Marshal.PtrToStringAnsi(timeDate), Marshal.PtrToStringAnsi(ipaddr),
-                             channel, alarmType, Marshal.PtrToStringAnsi(messageID),
-                             Marshal.PtrToStringAnsi(messageText),
-                             Marshal.PtrToStringAnsi(information));
-            }
-            finally
-            {
-                inCallback_ = false;
-            }
+            Deliver(sink => sink.OnAlarm(Marshal.PtrToStringAnsi(timeDate),
+                                         Marshal.PtrToStringAnsi(ipaddr), channel, alarmType,
+                                         Marshal.PtrToStringAnsi(messageID),
+                                         Marshal.PtrToStringAnsi(messageText),
+                                         Marshal.PtrToStringAnsi(information)));
         }
 
         private static void OnError(int errorCode, IntPtr description)
+        {
+            Deliver(sink => sink.OnError(errorCode, Marshal.PtrToStringAnsi(description)));
+        }
+
+        // The texts are read inside the call: they live only while it runs.
+        private static void Deliver(Action<IAlarmSink> call)
         {
             CallbackThread.Enter();
             IAlarmSink sink = Owner;
@@ -119,7 +112,7 @@ namespace TarvelMediaControl
             inCallback_ = true;
             try
             {
-                sink.OnError(errorCode, Marshal.PtrToStringAnsi(description));
+                call(sink);
             }
             finally
             {

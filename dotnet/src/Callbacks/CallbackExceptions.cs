@@ -51,10 +51,23 @@ namespace TarvelMediaControl
         /// </summary>
         public static event EventHandler<CallbackExceptionEventArgs> Caught;
 
-        // For the static classes, which have no event of their own.
-        internal static void Report(string delegateName, string logMethod, Exception exception)
+        // Calls a host's callback (a delegate, a progress) that has no event of
+        // its own to report to; nothing is called when callback is null.
+        internal static void Guard(object callback, Action call, string delegateName,
+                                   string logMethod)
         {
-            Report(null, null, delegateName, logMethod, exception);
+            if (callback == null)
+            {
+                return;
+            }
+            try
+            {
+                call();
+            }
+            catch (Exception exception)
+            {
+                Report(null, null, delegateName, logMethod, exception);
+            }
         }
 
         // To the instance's own handlers when it has any (with the module's

@@ -26,15 +26,25 @@ namespace TarvelMediaControl
             failureHandlers_ = failureHandlers;
         }
 
-        public bool HasContext
-        {
-            get { return context_ != null; }
-        }
-
         public bool UseContext
         {
             get { return useContext_; }
-            set { useContext_ = value; }
+        }
+
+        // For the owner's UseSynchronizationContext: settable while its events
+        // have not begun (stillOpen), and true only with a context to post to.
+        public void SetUseContext(bool value, bool stillOpen, string when)
+        {
+            if (!stillOpen)
+            {
+                throw new InvalidOperationException("set " + when);
+            }
+            if (value && context_ == null)
+            {
+                throw new InvalidOperationException(
+                    "no SynchronizationContext was current when the object was made");
+            }
+            useContext_ = value;
         }
 
         public void Raise<T>(Func<EventHandler<T>> handlers, T args, string delegateName,

@@ -239,18 +239,8 @@ namespace TarvelMediaControl
 
         private void Report(int percent)
         {
-            if (progress_ == null)
-            {
-                return;
-            }
-            try
-            {
-                progress_.Report(percent);
-            }
-            catch (Exception exception)
-            {
-                CallbackExceptions.Report("MediaExporter.Progress", "OnMP4DownloadStatus", exception);
-            }
+            CallbackExceptions.Guard(progress_, () => progress_.Report(percent),
+                                     "MediaExporter.Progress", "OnMP4DownloadStatus");
         }
 
         private static void Later(Action action)

@@ -198,53 +198,21 @@ namespace TarvelMediaControl
 
             public void OnError(int error, string description)
             {
-                if (error_ == null)
-                {
-                    return;
-                }
-                try
-                {
-                    error_(error, description);
-                }
-                catch (Exception exception)
-                {
-                    CallbackExceptions.Report("MediaExport.ErrorStatusCallback", "OnError",
-                                              exception);
-                }
+                CallbackExceptions.Guard(error_, () => error_(error, description),
+                                         "MediaExport.ErrorStatusCallback", "OnError");
             }
 
             public void OnDeviceStatus(int channel, int status)
             {
-                if (device_ == null)
-                {
-                    return;
-                }
-                try
-                {
-                    device_(channel, status);
-                }
-                catch (Exception exception)
-                {
-                    CallbackExceptions.Report("MediaExport.DeviceStatusCallback", "OnDevStatus",
-                                              exception);
-                }
+                CallbackExceptions.Guard(device_, () => device_(channel, status),
+                                         "MediaExport.DeviceStatusCallback", "OnDevStatus");
             }
 
             public void OnDownloadStatus(int status, string fileName)
             {
-                if (download_ == null)
-                {
-                    return;
-                }
-                try
-                {
-                    download_(status, fileName);
-                }
-                catch (Exception exception)
-                {
-                    CallbackExceptions.Report("MediaExport.MP4DownloadStatusCallback",
-                                              "OnMP4DownloadStatus", exception);
-                }
+                CallbackExceptions.Guard(download_, () => download_(status, fileName),
+                                         "MediaExport.MP4DownloadStatusCallback",
+                                         "OnMP4DownloadStatus");
             }
         }
     }

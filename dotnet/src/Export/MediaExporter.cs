@@ -115,7 +115,10 @@ namespace TarvelMediaControl
             DeviceText.RequireNoNul(path, "path");
             if (cancellationToken.IsCancellationRequested)
             {
-                RequireNotDisposed();
+                lock (gate_)
+                {
+                    RequireNotDisposed();
+                }
                 return Task.FromCanceled<string>(cancellationToken);
             }
             var run = new ExportRun(device_, channel, startTime, endTime, path, progress,

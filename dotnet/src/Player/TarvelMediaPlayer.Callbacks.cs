@@ -87,8 +87,12 @@ namespace TarvelMediaControl
             {
                 return;
             }
-            control.CallDelegate(control.sessionPlayStatus_, channel, status,
-                                 "TarvelMediaPlayer.PlaybackStatus", PlayStatusMethod);
+            PlaybackStatus host = control.sessionPlayStatus_;
+            if (host != null)
+            {
+                control.Guarded(() => host(channel, status), "TarvelMediaPlayer.PlaybackStatus",
+                                PlayStatusMethod);
+            }
             if (control.PlayStatusChanged != null)
             {
                 control.events_.Raise(() => control.PlayStatusChanged,
@@ -104,8 +108,12 @@ namespace TarvelMediaControl
             {
                 return;
             }
-            control.CallDelegate(control.sessionDeviceStatus_, channel, status,
-                                 "TarvelMediaPlayer.PlaybackStatus", DeviceStatusMethod);
+            PlaybackStatus host = control.sessionDeviceStatus_;
+            if (host != null)
+            {
+                control.Guarded(() => host(channel, status), "TarvelMediaPlayer.PlaybackStatus",
+                                DeviceStatusMethod);
+            }
             if (control.DeviceStatusChanged != null)
             {
                 control.events_.Raise(() => control.DeviceStatusChanged,
@@ -125,14 +133,8 @@ namespace TarvelMediaControl
             FrameRender host = control.sessionPlayFrame_;
             if (host != null)
             {
-                try
-                {
-                    host(timeZone, frameTime);
-                }
-                catch (Exception exception)
-                {
-                    control.events_.Failed("TarvelMediaPlayer.FrameRender", FrameMethod, exception);
-                }
+                control.Guarded(() => host(timeZone, frameTime), "TarvelMediaPlayer.FrameRender",
+                                FrameMethod);
             }
             if (control.FrameTimeChanged == null)
             {
@@ -164,14 +166,8 @@ namespace TarvelMediaControl
             ErrorStatus host = control.sessionErrorStatus_;
             if (host != null)
             {
-                try
-                {
-                    host(status, description);
-                }
-                catch (Exception exception)
-                {
-                    control.events_.Failed("TarvelMediaPlayer.ErrorStatus", ErrorMethod, exception);
-                }
+                control.Guarded(() => host(status, description), "TarvelMediaPlayer.ErrorStatus",
+                                ErrorMethod);
             }
             if (control.ErrorOccurred != null)
             {
@@ -181,16 +177,12 @@ namespace TarvelMediaControl
             }
         }
 
-        private void CallDelegate(PlaybackStatus host, int channel, int status,
-                                  string delegateName, string method)
+        // Calls a SetDelegate callback; what it throws is reported.
+        private void Guarded(Action call, string delegateName, string method)
         {
-            if (host == null)
-            {
-                return;
-            }
             try
             {
-                host(channel, status);
+                call();
             }
             catch (Exception exception)
             {

@@ -174,19 +174,7 @@ namespace TarvelMediaControl
         public bool UseSynchronizationContext
         {
             get { return events_.UseContext; }
-            set
-            {
-                if (built_)
-                {
-                    throw new InvalidOperationException("set before the window is built");
-                }
-                if (value && !events_.HasContext)
-                {
-                    throw new InvalidOperationException(
-                        "no SynchronizationContext was current when the control was made");
-                }
-                events_.UseContext = value;
-            }
+            set { events_.SetUseContext(value, !built_, "before the window is built"); }
         }
 
         /// <summary>Chooses the four callbacks, in this order; call it before the window is built
