@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "fakes/fake_sdk.h"
 #include "fakes/recorder.h"
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
 #include "support/process_threads.h"
 

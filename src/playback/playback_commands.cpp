@@ -132,9 +132,9 @@ LONG CPlaybackControlApp::GetPlayStatus() {
     return _PlaybackCB != nullptr ? _PlaybackCB->_LastPlayStatus.load() : kNoStatus;
 }
 
-void CPlaybackControlApp::SetFrameRendered(FrameRenderedCallback currFrame) {
+void CPlaybackControlApp::SetFrameRendered(HostFrameCallback currFrame) {
     // Null is ignored: once set, the callback stays until the session closes.
-    if (currFrame != nullptr) {
+    if (currFrame) {
         _FrameRendered = currFrame;
     }
 }
@@ -153,8 +153,8 @@ std::uint32_t CPlaybackControlApp::OnPlaybackHandler() {
     // The library gives seconds; the host wants whole minutes (C++ division
     // rounds toward zero, so -90 s is -1).
     const LONG timeZone = frameTime.value / 60;
-    const FrameRenderedCallback callback = _FrameRendered;
-    if (callback != nullptr) {
+    const HostFrameCallback callback = _FrameRendered;
+    if (callback) {
         callback(timeZone, frameTime.text);
     }
     return 1;

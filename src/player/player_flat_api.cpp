@@ -13,8 +13,9 @@
 #include "player/player_table.h"
 #include "player/utf16_text.h"
 
-using TarvelMediaControl::FlatPlayer;
+using TarvelMediaControl::PlayerControl;
 using TarvelMediaControl::PlayerTable;
+using TarvelMediaControl::TablePlayer;
 using TarvelMediaControl::WideFromUtf16;
 
 namespace {
@@ -44,7 +45,7 @@ MediaPlayerResult Guarded(Body&& body) noexcept {
 template <typename Command>
 MediaPlayerResult OnPlayer(MediaPlayerHandle handle, Command&& command) noexcept {
     return Guarded([&]() -> MediaPlayerResult {
-        const std::shared_ptr<FlatPlayer> player = PlayerTable::Instance().Find(handle);
+        const std::shared_ptr<TablePlayer> player = PlayerTable::Instance().Find(handle);
         if (!player) {
             return MEDIAPLAYER_ERROR_INVALID_HANDLE;
         }
@@ -55,11 +56,11 @@ MediaPlayerResult OnPlayer(MediaPlayerHandle handle, Command&& command) noexcept
 // Runs command on an open session, or says the session is closed.
 template <typename Command>
 MediaPlayerResult OnSession(MediaPlayerHandle handle, Command&& command) noexcept {
-    return OnPlayer(handle, [&](FlatPlayer& player) -> MediaPlayerResult {
-        if (player.IsClosed()) {
+    return OnPlayer(handle, [&](TablePlayer& entry) -> MediaPlayerResult {
+        if (entry.control.IsClosed()) {
             return MEDIAPLAYER_ERROR_CLOSED;
         }
-        command(player);
+        command(entry.control);
         return MEDIAPLAYER_OK;
     });
 }
@@ -75,12 +76,12 @@ MediaPlayerResult AskSession(MediaPlayerHandle handle, Value* out, Value closedV
                                                         : MEDIAPLAYER_ERROR_INVALID_HANDLE;
         });
     }
-    return OnPlayer(handle, [&](FlatPlayer& player) -> MediaPlayerResult {
-        if (player.IsClosed()) {
+    return OnPlayer(handle, [&](TablePlayer& entry) -> MediaPlayerResult {
+        if (entry.control.IsClosed()) {
             *out = closedValue;
             return MEDIAPLAYER_ERROR_CLOSED;
         }
-        *out = query(player);
+        *out = query(entry.control);
         return MEDIAPLAYER_OK;
     });
 }
@@ -169,10 +170,10 @@ MediaPlayerCreate(int32_t deviceType, const char16_t* deviceIP, int32_t devicePo
         if (!DeviceTextsFit(address, user, secret)) {
             return MEDIAPLAYER_ERROR_TEXT_TOO_LONG;
         }
-        auto control = std::make_shared<FlatPlayer>(
+        auto entry = std::make_shared<TablePlayer>(
             deviceType, address.get(), devicePort, user.get(), secret.get(), lchannel,
             WideFromUtf16(targetDate).get(), isLivePlay != 0, enableAudio != 0);
-        *player = PlayerTable::Instance().Add(std::move(control));
+        *player = PlayerTable::Instance().Add(std::move(entry));
         return MEDIAPLAYER_OK;
     });
 }
@@ -180,9 +181,9 @@ MediaPlayerCreate(int32_t deviceType, const char16_t* deviceIP, int32_t devicePo
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSetDelegate(MediaPlayerHandle player, const MediaPlayerCallbacks* callbacks,
                        void* context) {
-    return OnPlayer(player, [&](FlatPlayer& control) {
-        control.SetHostCallbacks(callbacks != nullptr ? *callbacks : MediaPlayerCallbacks{},
-                                 context);
+    return OnPlayer(player, [&](TablePlayer& entry) {
+        entry.callbacks = callbacks != nullptr ? *callbacks : MediaPlayerCallbacks{};
+        entry.context = context;
         return MEDIAPLAYER_OK;
     });
 }
@@ -191,9 +192,10 @@ MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerBuildWindow(MediaPlayerHandle player, MediaPlayerWindow parent,
                        MediaPlayerWindow* window) {
     if (window == nullptr) {
-        return OnPlayer(player, [](FlatPlayer&) { return MEDIAPLAYER_ERROR_INVALID_ARGUMENT; });
+        return OnPlayer(player, [](TablePlayer&) { return MEDIAPLAYER_ERROR_INVALID_ARGUMENT; });
     }
-    return OnPlayer(player, [&](FlatPlayer& control) {
+    return OnPlayer(player, [&](TablePlayer& entry) {
+        PlayerControl& control = entry.control;
         if (control.BuildAttempted()) {
             *window = control.Handle();
             return MEDIAPLAYER_ERROR_ALREADY_BUILT;
@@ -202,94 +204,96 @@ MediaPlayerBuildWindow(MediaPlayerHandle player, MediaPlayerWindow parent,
             *window = nullptr;
             return MEDIAPLAYER_ERROR_CLOSED;
         }
-        *window = control.BuildWindowOnce(static_cast<HWND>(parent));
+        *window = control.BuildWindow(static_cast<HWND>(parent), entry.SessionCallbacksForHost());
         return *window != nullptr ? MEDIAPLAYER_OK : MEDIAPLAYER_ERROR_BUILD_FAILED;
     });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerDestroyWindow(MediaPlayerHandle player, MediaPlayerWindow window) {
-    return OnPlayer(player, [&](FlatPlayer& control) {
-        control.DestroyWindowFor(static_cast<HWND>(window));
+    return OnPlayer(player, [&](TablePlayer& entry) {
+        entry.control.DestroyWindow(static_cast<HWND>(window));
         return MEDIAPLAYER_OK;
     });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerDispose(MediaPlayerHandle player) {
-    return OnPlayer(player, [](FlatPlayer& control) {
-        control.Dispose();
+    return OnPlayer(player, [](TablePlayer& entry) {
+        entry.control.Dispose();
         return MEDIAPLAYER_OK;
     });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerRelease(MediaPlayerHandle player) {
     return Guarded([&] {
-        std::shared_ptr<FlatPlayer> control = PlayerTable::Instance().Remove(player);
-        if (!control) {
+        const std::shared_ptr<TablePlayer> entry = PlayerTable::Instance().Remove(player);
+        if (!entry) {
             return MEDIAPLAYER_ERROR_INVALID_HANDLE;
         }
         // Disposed here, not only by the last holder, which may be a call
         // still running on another thread.
-        control->Dispose();
+        entry->control.Dispose();
         return MEDIAPLAYER_OK;
     });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerIsNVRConnected(MediaPlayerHandle player, int32_t* connected) {
-    return AskSession<int32_t>(
-        player, connected, 0, [](FlatPlayer& control) { return control.IsNVRConnected() ? 1 : 0; });
+    return AskSession<int32_t>(player, connected, 0, [](PlayerControl& control) {
+        return control.IsNVRConnected() ? 1 : 0;
+    });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSetDisplaySize(MediaPlayerHandle player, int32_t width, int32_t height) {
-    return OnSession(player, [&](FlatPlayer& control) { control.SetDisplaySize(width, height); });
+    return OnSession(player,
+                     [&](PlayerControl& control) { control.SetDisplaySize(width, height); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerPlayArchive(MediaPlayerHandle player, int32_t lchannel, const char16_t* targetDate) {
-    return OnSession(player, [&](FlatPlayer& control) {
+    return OnSession(player, [&](PlayerControl& control) {
         control.PlayArchive(lchannel, WideFromUtf16(targetDate).get());
     });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerPlay(MediaPlayerHandle player) {
-    return OnSession(player, [](FlatPlayer& control) { control.Play(); });
+    return OnSession(player, [](PlayerControl& control) { control.Play(); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerFastForward(MediaPlayerHandle player, int32_t lspeed) {
-    return OnSession(player, [&](FlatPlayer& control) { control.FastForward(lspeed); });
+    return OnSession(player, [&](PlayerControl& control) { control.FastForward(lspeed); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerRewind(MediaPlayerHandle player, int32_t lspeed) {
-    return OnSession(player, [&](FlatPlayer& control) { control.Rewind(lspeed); });
+    return OnSession(player, [&](PlayerControl& control) { control.Rewind(lspeed); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerNextFrame(MediaPlayerHandle player) {
-    return OnSession(player, [](FlatPlayer& control) { control.NextFrame(); });
+    return OnSession(player, [](PlayerControl& control) { control.NextFrame(); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult) MediaPlayerPreviousFrame(MediaPlayerHandle player) {
-    return OnSession(player, [](FlatPlayer& control) { control.PreviousFrame(); });
+    return OnSession(player, [](PlayerControl& control) { control.PreviousFrame(); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSeek(MediaPlayerHandle player, const char16_t* targetDate) {
-    return OnSession(player,
-                     [&](FlatPlayer& control) { control.Seek(WideFromUtf16(targetDate).get()); });
+    return OnSession(
+        player, [&](PlayerControl& control) { control.Seek(WideFromUtf16(targetDate).get()); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerGetPlayStatus(MediaPlayerHandle player, int32_t* status) {
     return AskSession<int32_t>(player, status, -1,
-                               [](FlatPlayer& control) { return control.GetPlayStatus(); });
+                               [](PlayerControl& control) { return control.GetPlayStatus(); });
 }
 
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSetAudioSendVolume(MediaPlayerHandle player, int32_t mute, int32_t value,
                               int32_t* libraryResult) {
-    return AskSession<int32_t>(player, libraryResult, -1, [&](FlatPlayer& control) {
+    return AskSession<int32_t>(player, libraryResult, -1, [&](PlayerControl& control) {
         return control.SetAudioSendVolume(mute != 0, value);
     });
 }
@@ -297,7 +301,7 @@ MediaPlayerSetAudioSendVolume(MediaPlayerHandle player, int32_t mute, int32_t va
 MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSetAudioRcvVolume(MediaPlayerHandle player, int32_t mute, int32_t value,
                              int32_t* libraryResult) {
-    return AskSession<int32_t>(player, libraryResult, -1, [&](FlatPlayer& control) {
+    return AskSession<int32_t>(player, libraryResult, -1, [&](PlayerControl& control) {
         return control.SetAudioRcvVolume(mute != 0, value);
     });
 }
@@ -306,9 +310,10 @@ MEDIACONTROL_API(MediaPlayerResult)
 MediaPlayerSnapShot(MediaPlayerHandle player, int32_t isJpegFormat, const char16_t* fileName,
                     int32_t* libraryResult) {
     if (libraryResult == nullptr) {
-        return OnPlayer(player, [](FlatPlayer&) { return MEDIAPLAYER_ERROR_INVALID_ARGUMENT; });
+        return OnPlayer(player, [](TablePlayer&) { return MEDIAPLAYER_ERROR_INVALID_ARGUMENT; });
     }
-    return OnPlayer(player, [&](FlatPlayer& control) {
+    return OnPlayer(player, [&](TablePlayer& entry) {
+        PlayerControl& control = entry.control;
         const WideText path = WideFromUtf16(fileName);
         if (!FitsAnsiField(path, MEDIAPLAYER_MAX_PATH_BYTES)) {
             return MEDIAPLAYER_ERROR_TEXT_TOO_LONG;
@@ -335,10 +340,10 @@ MediaPlayerTestDevice(int32_t deviceType, const char16_t* deviceIP, int32_t devi
         if (!DeviceTextsFit(address, user, secret)) {
             return MEDIAPLAYER_ERROR_TEXT_TOO_LONG;
         }
-        *connected =
-            FlatPlayer::TestDevice(deviceType, address.get(), devicePort, user.get(), secret.get())
-                ? 1
-                : 0;
+        *connected = PlayerControl::TestDevice(deviceType, address.get(), devicePort, user.get(),
+                                               secret.get())
+                         ? 1
+                         : 0;
         return MEDIAPLAYER_OK;
     });
 }

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "fakes/fake_sdk.h"
-#include "platform/wpf/exceptions.h"
 #include "player_fixture.h"
 #include "support/ansi_page.h"
 
@@ -217,22 +216,19 @@ TEST_F(PlayerOperationsTest, CallbacksRegisteredAfterTheWindowChangeTheFieldsBut
     // The control is the only holder of these delegates from here on.
     Register(player, MakeDelegates(log, "early"));
     ASSERT_NE(Build(player), nullptr);
-    const PlayStatusCallback earlyPointer = player._PlayStatusPointer;
 
     Register(player, MakeDelegates(log, "late"));
-    EXPECT_NE(player._PlayStatusPointer, earlyPointer);
     DeliverEvents(1);
     EXPECT_CALLS(Tagged("early"), log->Lines());
+    player._PlayStatusPointer(3, 2);
+    EXPECT_EQ(log->Lines().back(), "late.play(3,2)") << "the field holds the late callback";
 }
 
-TEST_F(PlayerOperationsTest, CallbacksLeftOutOrRejectedReachNobody) {
+TEST_F(PlayerOperationsTest, CallbacksLeftOutReachNobody) {
     const auto log = std::make_shared<HostLog>();
     TestPlayer& player = MakeLive();
     const Delegates d = MakeDelegates(log, "only");
-    EXPECT_THROW(player.SetDelegate(d.play, nullptr, d.frame, d.error), wpf::ArgumentNullException);
-    EXPECT_NE(player._PlayStatusPointer, nullptr) << "assigned before the null one";
-    EXPECT_EQ(player._DeviceStatusPointer, nullptr);
-    EXPECT_EQ(player._ErrorStatusPointer, nullptr);
+    player.SetDelegate(d.play, nullptr, d.frame, nullptr);
     ASSERT_NE(Build(player), nullptr);
     DeliverEvents(1);
     EXPECT_CALLS(std::vector<std::string>{"only.play(3,2)"}, log->Lines());
