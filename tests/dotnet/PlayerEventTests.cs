@@ -39,10 +39,11 @@ namespace TarvelMediaControl.Tests
         private TarvelMediaPlayer Make(int channel, DateTime? archiveStart = null)
         {
             SimDevice device = environment_.Device;
-            var player = new TarvelMediaPlayer(
-                device.Type, device.Address, device.Port, device.UserName, device.Password,
-                channel, archiveStart.HasValue ? SimEnvironment.TimeText(archiveStart.Value) : null,
-                !archiveStart.HasValue, false);
+            var player = archiveStart.HasValue
+                ? new TarvelMediaPlayer(device.Type, device.Address, device.Port, device.UserName,
+                                        device.Password, channel, archiveStart.Value, false)
+                : new TarvelMediaPlayer(device.Type, device.Address, device.Port, device.UserName,
+                                        device.Password, channel, null, true, false);
             players_.Add(player);
             return player;
         }

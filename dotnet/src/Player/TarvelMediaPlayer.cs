@@ -122,6 +122,28 @@ namespace TarvelMediaControl
             }
         }
 
+        /// <summary>Makes the control for archive playback of one channel from a time; otherwise
+        /// as the constructor with a time text.</summary>
+        /// <param name="deviceType">The device type code.</param>
+        /// <param name="deviceIP">The device's address (at most 29 bytes).</param>
+        /// <param name="devicePort">The device's port.</param>
+        /// <param name="userName">The login name (at most 29 bytes).</param>
+        /// <param name="password">The login password (at most 29 bytes).</param>
+        /// <param name="lchannel">The channel to play once the window is built.</param>
+        /// <param name="archiveStart">Where the archive playback starts, on the device's clock
+        /// (its <see cref="DateTime.Kind"/> is not looked at; fractions of a second are
+        /// dropped).</param>
+        /// <param name="enableAudio">Whether the stream's audio is asked for.</param>
+        /// <exception cref="ArgumentException">A text is longer than its field.</exception>
+        /// <exception cref="InvalidOperationException">The module could not make the player.</exception>
+        public TarvelMediaPlayer(int deviceType, string deviceIP, int devicePort, string userName,
+                                 string password, int lchannel, DateTime archiveStart,
+                                 bool enableAudio)
+            : this(deviceType, deviceIP, devicePort, userName, password, lchannel,
+                   DeviceTime.Text(archiveStart), false, enableAudio)
+        {
+        }
+
         /// <summary>
         /// A channel's play status changed (a stream opened, paused, resumed, stopped or reached
         /// the edge of a recording). Raised on the video library's thread, or posted to the
