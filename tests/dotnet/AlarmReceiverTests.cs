@@ -182,10 +182,12 @@ namespace TarvelMediaControl.Tests
             var context = new QueueContext();
             AlarmReceiver receiver = context.MakeUnder(Receiver);
             var threads = new List<int>();
-            receiver.AlarmReceived += (sender, e) => threads.Add(Thread.CurrentThread.ManagedThreadId);
+            receiver.AlarmReceived +=
+                (sender, e) => threads.Add(Thread.CurrentThread.ManagedThreadId);
             receiver.UseSynchronizationContext = true;
             receiver.Start(port_);
-            Assert.Throws<InvalidOperationException>(() => receiver.UseSynchronizationContext = false);
+            Assert.Throws<InvalidOperationException>(
+                () => receiver.UseSynchronizationContext = false);
             AlarmTests.Send(port_, Alarm);
             Assert.IsTrue(Wait.For(() => context.Posts > 0), "not posted");
             Assert.AreEqual(0, alarms_.Calls.Count, "raised outside the context");

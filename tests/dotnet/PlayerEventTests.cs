@@ -133,7 +133,8 @@ namespace TarvelMediaControl.Tests
                                             "SetDelegate's callbacks left the library's thread");
 
             var noContext = Make(environment_.Device.Channel);
-            Assert.Throws<InvalidOperationException>(() => noContext.UseSynchronizationContext = true);
+            Assert.Throws<InvalidOperationException>(
+                () => noContext.UseSynchronizationContext = true);
         }
 
         [Test]
@@ -229,7 +230,8 @@ namespace TarvelMediaControl.Tests
             player.CallbackFailed += failures.Handler;
             player.SetDelegate((c, s) => { throw new InvalidOperationException("delegate"); },
                                (c, s) => {}, (z, t) => {}, (e, d) => {});
-            player.DeviceStatusChanged += (s, e) => { throw new InvalidOperationException("device"); };
+            player.DeviceStatusChanged +=
+                (s, e) => { throw new InvalidOperationException("device"); };
             player.FrameTimeChanged += (s, e) => { throw new InvalidOperationException("frame"); };
             Place(player);
             var failing = Make(9);  // an unknown channel: the library reports an error

@@ -23,7 +23,8 @@ namespace TarvelMediaControl
             Code = code;
         }
 
-        /// <summary>Makes the exception for a code, a description and the exception behind it.</summary>
+        /// <summary>Makes the exception for a code, a description and the exception behind
+        /// it.</summary>
         /// <param name="code">The library's code, unchanged.</param>
         /// <param name="message">What failed, with the library's own text where it gave one.</param>
         /// <param name="innerException">What the failure was found through.</param>

@@ -2,7 +2,8 @@ using System;
 
 namespace TarvelMediaControl
 {
-    /// <summary>An error that a vendor library reported on its own thread: its code and text.</summary>
+    /// <summary>An error that a vendor library reported on its own thread: its code and
+    /// text.</summary>
     public sealed class MediaErrorEventArgs : EventArgs
     {
         /// <summary>Makes the arguments of one reported error.</summary>

@@ -37,8 +37,7 @@ namespace TarvelMediaControl
     /// <see cref="CallbackExceptions.Caught"/> (or, with no handler, written to the module's daily
     /// log) and never reaches the library.</para>
     /// <para>The process has one exporter, shared with <see cref="MediaExporter"/>: while a
-    /// <see cref="MediaExporter.ExportAsync(int, DateTime, DateTime, string, IProgress{int}, System.Threading.CancellationToken)"/>
-    /// runs, every member here but <see cref="Dispose"/> throws
+    /// <c>MediaExporter.ExportAsync</c> runs, every member here but <see cref="Dispose"/> throws
     /// <see cref="InvalidOperationException"/>, and <see cref="Dispose"/> leaves that export
     /// alone.</para>
     /// <para>Texts are in the system's ANSI code page (CP_ACP; UTF-8 under Mono on Linux).</para>

@@ -34,7 +34,8 @@ namespace TarvelMediaControl
         /// <param name="deviceIP">The device's address: at most 29 bytes in the system's ANSI code
         /// page (UTF-8 under Mono on Linux), the size of the device's field.</param>
         /// <param name="devicePort">The device's port.</param>
-        /// <param name="userName">The login name: at most 29 bytes, as <paramref name="deviceIP"/>.</param>
+        /// <param name="userName">The login name: at most 29 bytes, as
+        /// <paramref name="deviceIP"/>.</param>
         /// <param name="password">The login password: at most 29 bytes, as
         /// <paramref name="deviceIP"/>.</param>
         /// <exception cref="ArgumentNullException">A text is null.</exception>
@@ -74,7 +75,8 @@ namespace TarvelMediaControl
         /// text) when the device cannot be opened or the download fails; ends cancelled when
         /// <paramref name="cancellationToken"/> or <see cref="Dispose"/> cancels it.</returns>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
-        /// <exception cref="ArgumentException"><paramref name="path"/> holds a NUL character.</exception>
+        /// <exception cref="ArgumentException"><paramref name="path"/> holds a NUL
+        /// character.</exception>
         /// <exception cref="ObjectDisposedException">The exporter is disposed.</exception>
         /// <exception cref="InvalidOperationException">An export already runs in this process, or
         /// the static <see cref="MediaExport"/> class holds the exporter.</exception>
@@ -89,7 +91,7 @@ namespace TarvelMediaControl
 
         /// <summary>
         /// Downloads a recorded range given in the video library's own time texts; otherwise as
-        /// <see cref="ExportAsync(int, DateTime, DateTime, string, IProgress{int}, CancellationToken)"/>.
+        /// the <c>ExportAsync</c> that takes <see cref="DateTime"/>s.
         /// </summary>
         /// <param name="channel">The channel to export.</param>
         /// <param name="startTime">The range's start, "yyyy-MM-dd HH:mm:ss" on the device's clock;
@@ -142,9 +144,9 @@ namespace TarvelMediaControl
         }
 
         /// <summary>Cancels an export of this instance that still runs (its task ends cancelled
-        /// once the download has stopped); afterwards <see cref="ExportAsync(int, DateTime, DateTime, string, IProgress{int}, CancellationToken)"/>
-        /// throws <see cref="ObjectDisposedException"/>. It returns without waiting, so it may be
-        /// called from the progress callback.</summary>
+        /// once the download has stopped); afterwards <c>ExportAsync</c> throws
+        /// <see cref="ObjectDisposedException"/>. It returns without waiting, so it may be called
+        /// from the progress callback.</summary>
         public void Dispose()
         {
             ExportRun running;

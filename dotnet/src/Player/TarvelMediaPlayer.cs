@@ -53,7 +53,8 @@ namespace TarvelMediaControl
         /// <param name="fileName">The library's description; may be null.</param>
         public delegate void ErrorStatus(int status, string fileName);
 
-        /// <summary>The frame time, once a second while playing, for <see cref="SetDelegate"/>.</summary>
+        /// <summary>The frame time, once a second while playing, for
+        /// <see cref="SetDelegate"/>.</summary>
         /// <param name="timeZone">The device's offset from UTC in minutes.</param>
         /// <param name="frameRendered">The frame's time, "yyyy-MM-dd HH:mm:ss" on the device's
         /// clock.</param>
@@ -101,7 +102,8 @@ namespace TarvelMediaControl
         /// <param name="isLivePlay">True for live view, false for archive playback.</param>
         /// <param name="enableAudio">Whether the stream's audio is asked for.</param>
         /// <exception cref="ArgumentException">A text is longer than its field.</exception>
-        /// <exception cref="InvalidOperationException">The module could not make the player.</exception>
+        /// <exception cref="InvalidOperationException">The module could not make the
+        /// player.</exception>
         public TarvelMediaPlayer(int deviceType, string deviceIP, int devicePort, string userName,
                                  string password, int lchannel, string targetDate, bool isLivePlay,
                                  bool enableAudio)
@@ -135,7 +137,8 @@ namespace TarvelMediaControl
         /// dropped).</param>
         /// <param name="enableAudio">Whether the stream's audio is asked for.</param>
         /// <exception cref="ArgumentException">A text is longer than its field.</exception>
-        /// <exception cref="InvalidOperationException">The module could not make the player.</exception>
+        /// <exception cref="InvalidOperationException">The module could not make the
+        /// player.</exception>
         public TarvelMediaPlayer(int deviceType, string deviceIP, int devicePort, string userName,
                                  string password, int lchannel, DateTime archiveStart,
                                  bool enableAudio)
@@ -173,9 +176,10 @@ namespace TarvelMediaControl
 
         /// <summary>
         /// A <see cref="SetDelegate"/> callback or an event handler threw, or a frame time could
-        /// not be read; the control is the sender, and <see cref="CallbackExceptionEventArgs.Callback"/>
-        /// names the callback as the module's log does: "OnPlayStatus", "OnDevStatus",
-        /// "OnPlaybackRepeatCheck" (the frame time) or "OnError". Raised on the thread it
+        /// not be read; the control is the sender, and
+        /// <see cref="CallbackExceptionEventArgs.Callback"/> names the callback as the module's
+        /// log does: "OnPlayStatus", "OnDevStatus", "OnPlaybackRepeatCheck" (the frame time) or
+        /// "OnError". Raised on the thread it
         /// happened on. With no handler here or on <see cref="CallbackExceptions.Caught"/>, the
         /// exception is written once to the module's daily log ("Exception occur: ..." under that
         /// name). The library's thread always returns normally.
