@@ -32,12 +32,7 @@ std::shared_ptr<WindowLink> WindowLink::Hook(HWND window, PlayerControl* control
 }
 
 bool WindowLink::PostDestroy(HWND window) {
-#if defined(_WIN32)
     return PostMessageW(window, kDestroyOnOwnThread, 0, 0) != FALSE;
-#else
-    // Until the stand-in has message queues: it lets any thread destroy.
-    return SendMessageW(window, kDestroyOnOwnThread, 0, 0) == 0;
-#endif
 }
 
 void WindowLink::Detach() {

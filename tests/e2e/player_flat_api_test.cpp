@@ -16,6 +16,7 @@
 #include "context_host.h"
 #include "platform/win32/win32.h"
 #include "sim_environment.h"
+#include "support/message_pump.h"
 
 namespace e2e {
 namespace {
@@ -393,7 +394,8 @@ TEST_F(PlayerFlatApiE2E, ReleaseFromInsideTheFrameTimeCallback) {
     const MediaPlayerHandle player = CreateLive(environment_.Device().password);
     const MediaPlayerCallbacks frameOnly{nullptr, nullptr, OnFrame, nullptr};
     ASSERT_EQ(MediaPlayerSetDelegate(player, &frameOnly, &events_), MEDIAPLAYER_OK);
-    ASSERT_NE(Build(player), nullptr);
+    const MediaPlayerWindow window = Build(player);
+    ASSERT_NE(window, nullptr);
 
     std::atomic<int32_t> result{1};
     {
@@ -405,6 +407,9 @@ TEST_F(PlayerFlatApiE2E, ReleaseFromInsideTheFrameTimeCallback) {
     int32_t status = 7;
     EXPECT_EQ(MediaPlayerGetPlayStatus(player, &status), MEDIAPLAYER_ERROR_INVALID_HANDLE);
     EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1u);
+    // The window ends on its own thread, this one, once it takes its messages.
+    EXPECT_TRUE(test_support::WaitTakingMessages(
+        [&] { return !IsWindow(static_cast<HWND>(window)); }));
 }
 
 TEST_F(PlayerFlatApiE2E, TestDeviceTellsTheRightPasswordFromAWrongOne) {

@@ -18,6 +18,7 @@
 #include "platform/win32/win32.h"
 #include "player/playback_class.h"
 #include "support/drive_c.h"
+#include "support/message_pump.h"
 
 #include "hostkit/wait_until.h"
 
@@ -62,6 +63,8 @@ class PlayerFixture : public ::testing::Test {
             player->Dispose();
         }
         players_.clear();
+        // Windows disposed of from other threads end here, on their own.
+        test_support::TakeMessages();
         DestroyWindow(parent_);
         EXPECT_FALSE(ClassRegistered()) << "a control left the window class registered";
     }

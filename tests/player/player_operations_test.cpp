@@ -234,6 +234,44 @@ TEST_F(PlayerOperationsTest, CallbacksLeftOutReachNobody) {
     EXPECT_CALLS(std::vector<std::string>{"only.play(3,2)"}, log->Lines());
 }
 
+// The library's texts reach a C++ host's callable widened from the ANSI code
+// page, whatever their length and characters.
+TEST_F(PlayerOperationsTest, LibraryTextsReachTheCallablesWidened) {
+    const std::string longAscii(300, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"ASCII", "stream lost", L"stream lost"},
+        {"beyond ASCII", test_support::InAnsiPage("caf\xc3\xa9 lost", "caf\xe9 lost"),
+         L"caf\u00e9 lost"},
+        {"longer than the stack's copy", longAscii, std::wstring(300, L'x')},
+        {"long and beyond ASCII", longAscii + test_support::InAnsiPage("\xc3\xa9", "\xe9"),
+         std::wstring(300, L'x') + L"\u00e9"},
+    };
+    std::mutex mutex;
+    std::vector<std::wstring> received;
+    TestPlayer& player = MakeLive();
+    player.SetDelegate(nullptr, nullptr, nullptr, [&](std::int32_t, const wchar_t* text) {
+        std::lock_guard lock(mutex);
+        received.emplace_back(text != nullptr ? text : L"(null)");
+    });
+    ASSERT_NE(Build(player), nullptr);
+    for (const Case& c : cases) {
+        fakes::OnOtherThread([&] { fakes::DeliverError(1, 9, c.bytes.c_str()); });
+    }
+    fakes::OnOtherThread([] { fakes::DeliverError(1, 9, nullptr); });
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(received[i], cases[i].wide);
+    }
+    EXPECT_EQ(received.back(), L"(null)");
+}
+
 TEST_F(PlayerOperationsTest, TestDeviceProbesWithAFreshSessionThatItReleases) {
     MakeLive();  // a control showing a device already holds object 1
     struct Case {

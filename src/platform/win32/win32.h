@@ -28,6 +28,8 @@
 #include "platform/win32/error.h"
 #include "platform/win32/file.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/message.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/types.h"
 #include "platform/win32/window.h"
 #endif
