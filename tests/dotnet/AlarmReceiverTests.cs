@@ -168,7 +168,7 @@ namespace TarvelMediaControl.Tests
                                 failures.Select(f => f.Item2.Callback).OrderBy(n => n).ToArray());
                 Assert.IsTrue(failures.All(f => f.Item1 == receiver));
             }
-            Assert.AreEqual(1, alarms_.Calls.Count, "the other handler of the same alarm ran");
+            Assert.IsTrue(AlarmsArrive(1), "the other handler of the same alarm did not run");
 
             receiver.AlarmReceived -= throwing;
             AlarmTests.Send(port_, Alarm);

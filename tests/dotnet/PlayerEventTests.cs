@@ -69,9 +69,11 @@ namespace TarvelMediaControl.Tests
             player.FrameTimeChanged += kept.Handler;
             Assert.IsTrue(Wait.For(() => removed.Count >= 2), "no frame times after adding");
             player.FrameTimeChanged -= removed.Handler;
-            int frozen = removed.Count;
+            // A frame raised as the handler went may still reach it, ahead of kept.
             int keptThen = kept.Count;
-            Assert.IsTrue(Wait.For(() => kept.Count >= keptThen + 2), "frame times stopped");
+            Assert.IsTrue(Wait.For(() => kept.Count >= keptThen + 1), "frame times stopped");
+            int frozen = removed.Count;
+            Assert.IsTrue(Wait.For(() => kept.Count >= keptThen + 3), "frame times stopped");
             Assert.AreEqual(frozen, removed.Count, "a removed handler was called");
 
             var statuses = new Tally<PlayStatusEventArgs>();
@@ -116,8 +118,9 @@ namespace TarvelMediaControl.Tests
             // Nobody runs the context: the library goes on all the same.
             Assert.IsTrue(Wait.For(() => Volatile.Read(ref libraryFrames) >= 3),
                           "the frame time stalled while the context was busy");
+            // A frame's event is posted just after its callback returns.
+            Assert.IsTrue(Wait.For(() => context.Posts >= 4), "not posted");
             Assert.AreEqual(0, frames.Count + statuses.Count, "an event ran outside the context");
-            Assert.That(context.Posts, Is.GreaterThanOrEqualTo(4), "not posted");
             Assert.AreEqual(0, context.Sends, "sent, not posted");
 
             player.PlayStatusChanged -= gone.Handler;
