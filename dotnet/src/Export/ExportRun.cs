@@ -36,6 +36,7 @@ namespace TarvelMediaControl
         // file at the path be the download's.
         private bool downloadStarted_;
         private MediaErrorEventArgs lastError_;
+        private volatile bool cancelRequested_;
 
         public ExportRun(ExportDevice device, int channel, string startTime, string endTime,
                          string path, IProgress<int> progress, CancellationToken token)
@@ -69,6 +70,7 @@ namespace TarvelMediaControl
             {
                 return;
             }
+            cancelRequested_ = true;
             lock (ExportSession.Gate)
             {
                 if (downloadStarted_ && Volatile.Read(ref finished_) == 0)
@@ -95,6 +97,11 @@ namespace TarvelMediaControl
             if (status == DownloadDone)
             {
                 Later(() => Finish(null, false));
+            }
+            else if (status < 0 && cancelRequested_)
+            {
+                // The library's word that the download asked to stop has stopped.
+                Later(() => Finish(null, true));
             }
             else if (status < 0)
             {
