@@ -23,13 +23,13 @@
 #include "platform/win32/win32.h"
 #include "playback/host_callbacks.h"
 #include "player/host_text.h"
+#include "player/window_link.h"
 
 class CPlaybackControlApp;
 
 namespace TarvelMediaControl {
 
 class PollGate;
-class WindowLink;
 
 // What the session calls, as a face made it, and what keeps the callbacks'
 // contexts valid (freed with the session, never earlier).
@@ -41,7 +41,7 @@ struct SessionCallbacks {
     std::shared_ptr<const void> owner;
 };
 
-class PlayerControl {
+class PlayerControl final : private WindowOwner {
   public:
     // Registers the class, copies the texts, creates the session. Throws what
     // the copies or the session throw, with nothing left behind.
@@ -85,13 +85,13 @@ class PlayerControl {
     static bool TestDevice(LONG deviceType, const wchar_t* deviceIP, LONG devicePort,
                            const wchar_t* userName, const wchar_t* passWord);
 
+  private:
     // From the window's hook, on the window's thread: the wheel zoom (every
     // message is left to the window's procedure), and the window going away
     // from outside (its parent's end), which tears the control down once.
-    void WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    void OnWindowDestroying(HWND hwnd);
+    void WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnWindowDestroying(HWND hwnd) override;
 
-  private:
     // Stops the timers, closes and frees the session; nothing when there is
     // none.
     void CloseSession();

@@ -1,7 +1,6 @@
 #include "player/window_link.h"
 
 #include "player/playback_class.h"
-#include "player/player_control.h"
 
 namespace TarvelMediaControl {
 
@@ -20,10 +19,10 @@ LinkHolder* HolderOf(HWND window) {
 
 }  // namespace
 
-std::shared_ptr<WindowLink> WindowLink::Hook(HWND window, PlayerControl* control) {
+std::shared_ptr<WindowLink> WindowLink::Hook(HWND window, WindowOwner* owner) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 carries the procedure in an integer
     const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    auto link = std::make_shared<WindowLink>(control, original);
+    auto link = std::make_shared<WindowLink>(owner, original);
     // The holder is in place before the window can send to the hook.
     auto holder = std::make_unique<LinkHolder>(link);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(holder.release()));
@@ -37,19 +36,19 @@ bool WindowLink::PostDestroy(HWND window) {
 
 void WindowLink::Detach() {
     std::unique_lock lock(mutex_);
-    control_ = nullptr;
+    owner_ = nullptr;
     if (user_ != std::this_thread::get_id()) {
         left_.wait(lock, [this] { return inUse_ == 0; });
     }
 }
 
-PlayerControl* WindowLink::Enter() {
+WindowOwner* WindowLink::Enter() {
     const std::lock_guard lock(mutex_);
-    if (control_ != nullptr) {
+    if (owner_ != nullptr) {
         ++inUse_;
         user_ = std::this_thread::get_id();
     }
-    return control_;
+    return owner_;
 }
 
 void WindowLink::Leave() {
@@ -64,7 +63,7 @@ void WindowLink::Leave() {
 
 bool WindowLink::Detached() {
     const std::lock_guard lock(mutex_);
-    return control_ == nullptr;
+    return owner_ == nullptr;
 }
 
 LRESULT CALLBACK WindowLink::HookProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -84,15 +83,15 @@ LRESULT CALLBACK WindowLink::HookProc(HWND window, UINT msg, WPARAM wParam, LPAR
     }
     // The control's own handler sees each message first and leaves it to
     // the class's procedure.
-    if (PlayerControl* control = link->Enter()) {
+    if (WindowOwner* owner = link->Enter()) {
         const auto leave = scope_exit([&link] { link->Leave(); });
-        control->WndProc(window, msg, wParam, lParam);
+        owner->WndProc(window, msg, wParam, lParam);
     }
     const LRESULT result = CallWindowProcW(link->original_, window, msg, wParam, lParam);
     if (msg == WM_DESTROY) {
-        if (PlayerControl* control = link->Enter()) {
+        if (WindowOwner* owner = link->Enter()) {
             const auto leave = scope_exit([&link] { link->Leave(); });
-            control->OnWindowDestroying(window);
+            owner->OnWindowDestroying(window);
         }
     } else if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -24,19 +24,32 @@
 
 namespace TarvelMediaControl {
 
-class PlayerControl;
+// What a hooked window hands its player, on the window's thread.
+class WindowOwner {
+  public:
+    // Every message, before the class's procedure gets it.
+    virtual void WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    // The window is being destroyed from outside (WM_DESTROY).
+    virtual void OnWindowDestroying(HWND hwnd) = 0;
+
+  protected:
+    WindowOwner() = default;
+    ~WindowOwner() = default;
+    WindowOwner(const WindowOwner&) = default;
+    WindowOwner& operator=(const WindowOwner&) = default;
+};
 
 class WindowLink {
   public:
-    // Subclasses window so that its messages reach control before the
-    // class's procedure. On the window's thread.
-    static std::shared_ptr<WindowLink> Hook(HWND window, PlayerControl* control);
+    // Subclasses window so that its messages reach owner before the class's
+    // procedure. On the window's thread.
+    static std::shared_ptr<WindowLink> Hook(HWND window, WindowOwner* owner);
     // Asks the window's thread to destroy the window of a detached link and
     // then unregister the class. Any thread; false when the message could
     // not be posted (the window is gone already).
     static bool PostDestroy(HWND window);
 
-    WindowLink(PlayerControl* control, WNDPROC original) : control_(control), original_(original) {}
+    WindowLink(WindowOwner* owner, WNDPROC original) : owner_(owner), original_(original) {}
     WindowLink(const WindowLink&) = delete;
     WindowLink& operator=(const WindowLink&) = delete;
 
@@ -46,15 +59,15 @@ class WindowLink {
   private:
     static LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     // The player for one hook call, or null once detached; Leave after it.
-    PlayerControl* Enter();
+    WindowOwner* Enter();
     void Leave();
     bool Detached();
 
     std::mutex mutex_;
     std::condition_variable left_;
     // Guarded by mutex_.
-    PlayerControl* control_;
-    int inUse_ = 0;  // hook calls using control_, all on the window's thread
+    WindowOwner* owner_;
+    int inUse_ = 0;  // hook calls using owner_, all on the window's thread
     std::thread::id user_;
     // Set once, before the window can send to the hook.
     const WNDPROC original_;

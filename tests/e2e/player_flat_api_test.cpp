@@ -408,8 +408,8 @@ TEST_F(PlayerFlatApiE2E, ReleaseFromInsideTheFrameTimeCallback) {
     EXPECT_EQ(MediaPlayerGetPlayStatus(player, &status), MEDIAPLAYER_ERROR_INVALID_HANDLE);
     EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1u);
     // The window ends on its own thread, this one, once it takes its messages.
-    EXPECT_TRUE(test_support::WaitTakingMessages(
-        [&] { return !IsWindow(static_cast<HWND>(window)); }));
+    EXPECT_TRUE(
+        test_support::WaitTakingMessages([&] { return !IsWindow(static_cast<HWND>(window)); }));
 }
 
 TEST_F(PlayerFlatApiE2E, TestDeviceTellsTheRightPasswordFromAWrongOne) {
