@@ -119,9 +119,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/openvideo/vidrexsdk/devices.example.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mediacontrol/simulator COMPONENT Simulator)
 
 # The managed assembly beside the module, where its dllmap's
-# "libMediaControl.so" is found.
+# "libMediaControl.so" is found, with its documentation file.
 if(TARGET tarvel_media_control_assembly)
   get_target_property(assembly tarvel_media_control_assembly ASSEMBLY_FILE)
-  install(FILES ${assembly} ${assembly}.config
+  get_target_property(assembly_doc tarvel_media_control_assembly ASSEMBLY_DOC_FILE)
+  install(FILES ${assembly} ${assembly}.config ${assembly_doc}
           DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT DotNet)
 endif()

@@ -15,7 +15,7 @@ namespace TarvelMediaControl.Interop
     // MediaPlayerCallbacks: the four callbacks of one player, each a native
     // function pointer (IntPtr.Zero: not called).
     [StructLayout(LayoutKind.Sequential)]
-    public struct MediaPlayerCallbacks
+    internal struct MediaPlayerCallbacks
     {
         public IntPtr PlayStatus;    // NativePlayerStatusCallback
         public IntPtr DeviceStatus;  // NativePlayerStatusCallback
@@ -23,7 +23,7 @@ namespace TarvelMediaControl.Interop
         public IntPtr ErrorStatus;   // NativePlayerTextCallback
     }
 
-    public static class MediaPlayerNative
+    internal static class MediaPlayerNative
     {
         // MEDIAPLAYER_API_VERSION: major in the high 16 bits, minor in the low.
         public const uint ApiVersion = (0u << 16) | 2u;
