@@ -18,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 // wait in memory instead: another writer's cycle ends within microseconds,
 // a held file that stays held costs the calling thread no more than this.
 constexpr auto kBriefWait = std::chrono::milliseconds(1);
+// The last try at exit waits longer, with pauses between bursts of tries.
+constexpr auto kLastWait = std::chrono::milliseconds(100);
+constexpr auto kLastPause = std::chrono::milliseconds(1);
 
 // Shares reading and writing, not deletion: a folder held open cannot be
 // renamed or removed, so no link can take its place until the file is open.
@@ -59,16 +62,24 @@ bool OpenFoldersOnTheWay(const std::wstring& path, std::vector<unique_file>& fol
 }
 
 HANDLE OpenForAppending(const wchar_t* path, DayFile::Wait wait) {
-    const Clock::time_point until = Clock::now() + kBriefWait;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point until = start + (wait == DayFile::Wait::Last ? kLastWait : kBriefWait);
+    Clock::time_point burstUntil = start + kBriefWait;
     for (;;) {
         const HANDLE file =
             CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const Clock::time_point now = Clock::now();
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
-            wait == DayFile::Wait::Not || Clock::now() >= until) {
+            wait == DayFile::Wait::Not || now >= until) {
             return file;
         }
-        std::this_thread::yield();
+        if (now < burstUntil) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(kLastPause);
+            burstUntil = Clock::now() + kBriefWait;
+        }
     }
 }
 

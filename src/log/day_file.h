@@ -27,6 +27,9 @@ class DayFile {
         Briefly,
         // The file is known to be held for longer: try once.
         Not,
+        // The last try at exit: for up to 100 ms, as the other writer's
+        // cycles come and go.
+        Last,
     };
 
     // Opens `path` (a drive-letter path) for writing, creating it when

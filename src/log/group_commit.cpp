@@ -125,7 +125,9 @@ class GroupCommit {
         std::uint64_t taken = 0;
         try {
             const std::wstring path = queue_.front().path;
-            const DayFile::Wait wait = held_ ? DayFile::Wait::Not : DayFile::Wait::Briefly;
+            const DayFile::Wait wait = exiting_ ? DayFile::Wait::Last
+                                       : held_  ? DayFile::Wait::Not
+                                                : DayFile::Wait::Briefly;
             lock.unlock();
             DayFile file(path.c_str(), wait);
             lock.lock();

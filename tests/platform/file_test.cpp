@@ -396,6 +396,36 @@ TEST_F(Win32File, OpenReparsePointFollowsNoLinkOnTheWayEither) {
     win32_standin::SetDriveRoot(L'C', drive_.Root().string());
 }
 
+// On Win32 a folder held open without FILE_SHARE_DELETE cannot be renamed
+// away; here the walk goes on from the held folder itself, so a link put in
+// its place meanwhile is not followed either.
+TEST_F(Win32File, AWalkGoesOnFromAHeldFolderNotFromWhatTookItsName) {
+    std::filesystem::create_directories(Posix("held"));
+    std::filesystem::create_directories(Posix("elsewhere"));
+    const DWORD asItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    const HANDLE folder =
+        CreateFileW(L"C:\\held", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, asItself, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    std::filesystem::rename(Posix("held"), Posix("moved"));
+    std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix("held"));
+
+    const HANDLE file = CreateFileW(L"C:\\held\\f.log", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::exists(Posix("moved/f.log")));
+    EXPECT_TRUE(std::filesystem::is_empty(Posix("elsewhere")));
+
+    CloseHandle(folder);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(CreateFileW(L"C:\\held\\f.log", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "with no folder held, the link is met and refused";
+    EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+}
+
 // A pipe without a writer would block a plain open for good; Win32 opens
 // (or refuses) at once, and so does the stand-in.
 TEST_F(Win32File, ANamedPipeOpensWithoutWaitingForItsOtherEnd) {

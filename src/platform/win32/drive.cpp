@@ -125,7 +125,7 @@ PosixPathParts SplitPosixPath(const std::wstring& windowsPath) {
     if (hasDrive) {
         parts.start = GetDriveRoot(windowsPath[0]);
     } else {
-        parts.start = start > 0 ? "/" : ".";
+        parts.start.assign(1, start > 0 ? '/' : '.');
     }
     parts.rest = ToUtf8(rest.substr(start));
     return parts;

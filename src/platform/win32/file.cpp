@@ -29,6 +29,7 @@ struct OpenFile {
     int fd = -1;
     bool canRead = false;
     bool canWrite = false;
+    std::string folderKey;  // a folder opened as itself: its key for later walks
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
@@ -52,6 +53,9 @@ class FileTable {
     HANDLE Add(std::shared_ptr<OpenFile> file) {
         const std::lock_guard lock(mutex_);
         next_ += 4;
+        if (!file->folderKey.empty()) {
+            folders_.emplace(file->folderKey, next_);
+        }
         files_.emplace(next_, std::move(file));
         // Handles are numbers that are looked up, never dereferenced.
         return reinterpret_cast<HANDLE>(next_);  // NOLINT(performance-no-int-to-ptr)
@@ -63,19 +67,40 @@ class FileTable {
     }
     std::shared_ptr<OpenFile> Remove(HANDLE handle) {
         const std::lock_guard lock(mutex_);
-        const auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        const auto key = reinterpret_cast<std::uintptr_t>(handle);
+        const auto it = files_.find(key);
         if (it == files_.end()) {
             return nullptr;
         }
         std::shared_ptr<OpenFile> file = std::move(it->second);
         files_.erase(it);
+        if (!file->folderKey.empty()) {
+            const auto [first, last] = folders_.equal_range(file->folderKey);
+            for (auto folder = first; folder != last; ++folder) {
+                if (folder->second == key) {
+                    folders_.erase(folder);
+                    break;
+                }
+            }
+        }
         return file;
+    }
+    // A folder some handle holds as itself, for a walk to start from.
+    win32_internal::HeldFolder FindFolder(const std::string& folderKey) {
+        const std::lock_guard lock(mutex_);
+        const auto folder = folders_.find(folderKey);
+        if (folder == folders_.end()) {
+            return {};
+        }
+        const std::shared_ptr<OpenFile>& file = files_.at(folder->second);
+        return {file, file->fd};
     }
 
   private:
     FileTable() = default;
     std::mutex mutex_;
     std::unordered_map<std::uintptr_t, std::shared_ptr<OpenFile>> files_;
+    std::unordered_multimap<std::string, std::uintptr_t> folders_;  // folder key: handle
     std::uintptr_t next_ = 0x30000;
 };
 
@@ -95,6 +120,10 @@ std::shared_ptr<OpenFile> FindWritableFile(HANDLE handle) {
         return nullptr;
     }
     return file;
+}
+
+win32_internal::HeldFolder FindHeldFolder(const std::string& folderKey) {
+    return FileTable::Instance().FindFolder(folderKey);
 }
 
 // Seconds and nanoseconds since 1970 as Win32's 100 ns units since 1601.
@@ -133,13 +162,15 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
     request.disposition = creationDisposition;
     request.noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
     request.allowFolder = (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
-    const win32_internal::OpenedFile opened = win32_internal::OpenNamedFile(fileName, request);
+    win32_internal::OpenedFile opened =
+        win32_internal::OpenNamedFile(fileName, request, &FindHeldFolder);
     if (opened.fd < 0) {
         SetLastError(opened.error);
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<OpenFile>();
     file->fd = opened.fd;
+    file->folderKey = std::move(opened.folderKey);
     file->canRead = request.read;
     file->canWrite = request.write && !opened.isFolder;
     // A folder is opened for its attributes only and holds no share lock.

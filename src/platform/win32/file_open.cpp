@@ -18,25 +18,40 @@ namespace win32_internal {
 
 namespace {
 
-// A descriptor of a folder on the way, closed when the walk moves on.
-class FolderDescriptor {
+// The folder the walk has reached: a descriptor of its own, closed when the
+// walk moves on, or one that a held folder lends.
+class WalkPosition {
   public:
-    FolderDescriptor() = default;
-    explicit FolderDescriptor(int fd) : fd_(fd) {}
-    ~FolderDescriptor() { Reset(-1); }
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    WalkPosition() = default;
+    ~WalkPosition() { CloseOwn(); }
+    WalkPosition(const WalkPosition&) = delete;
+    WalkPosition& operator=(const WalkPosition&) = delete;
 
     int Get() const { return fd_; }
-    void Reset(int fd) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+    void Own(int fd) {
+        CloseOwn();
+        lent_.owner.reset();
         fd_ = fd;
+        owned_ = true;
+    }
+    void Borrow(HeldFolder held) {
+        CloseOwn();
+        lent_ = std::move(held);
+        fd_ = lent_.fd;
+        owned_ = false;
     }
 
   private:
+    void CloseOwn() {
+        if (owned_ && fd_ >= 0) {
+            ::close(fd_);
+        }
+        owned_ = false;
+    }
+
     int fd_ = -1;
+    bool owned_ = false;
+    HeldFolder lent_;
 };
 
 template <typename Call>
@@ -84,22 +99,43 @@ DWORD FolderError(int folder, const std::string& name, int error) {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(error);
 }
 
-// Opens `start` and then each of `names` as a folder, none of them through
-// a link. The last folder's descriptor, or false with `error` set.
-bool WalkFolders(const std::string& start, const std::vector<std::string>& names,
-                 FolderDescriptor& folder, DWORD& error) {
-    folder.Reset(OpenAt(AT_FDCWD, start, O_RDONLY | O_DIRECTORY));
-    if (folder.Get() < 0) {
-        error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
-        return false;
+std::string FolderKey(const std::string& start, const std::vector<std::string>& names,
+                      std::size_t count) {
+    std::string key = start;
+    key.push_back('\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        key.append(names[i]).push_back('/');
     }
-    for (const std::string& name : names) {
-        const int next = OpenAt(folder.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        if (next < 0) {
-            error = FolderError(folder.Get(), name, errno);
+    return key;
+}
+
+// Opens `start` and then each of `names` as a folder, none of them through
+// a link, from the deepest of them a handle already holds. False with
+// `error` set when one cannot be.
+bool WalkFolders(const std::string& start, const std::vector<std::string>& names,
+                 FindHeldFolder findHeldFolder, WalkPosition& folder, DWORD& error) {
+    std::size_t walked = names.size();
+    for (; walked > 0; --walked) {
+        HeldFolder held = findHeldFolder(FolderKey(start, names, walked));
+        if (held.fd >= 0) {
+            folder.Borrow(std::move(held));
+            break;
+        }
+    }
+    if (walked == 0) {
+        folder.Own(OpenAt(AT_FDCWD, start, O_RDONLY | O_DIRECTORY));
+        if (folder.Get() < 0) {
+            error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
             return false;
         }
-        folder.Reset(next);
+    }
+    for (; walked < names.size(); ++walked) {
+        const int next = OpenAt(folder.Get(), names[walked], O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (next < 0) {
+            error = FolderError(folder.Get(), names[walked], errno);
+            return false;
+        }
+        folder.Own(next);
     }
     return true;
 }
@@ -158,22 +194,25 @@ DWORD ErrorForPath(int error, const std::string& posixPath) {
     return Win32ErrorFromErrno(error);
 }
 
-OpenedFile OpenNamedFile(const std::wstring& windowsPath, const OpenRequest& request) {
+OpenedFile OpenNamedFile(const std::wstring& windowsPath, const OpenRequest& request,
+                         FindHeldFolder findHeldFolder) {
     OpenedFile opened;
     int flags = request.write ? (request.read ? O_RDWR : O_WRONLY) : O_RDONLY;
     flags |= O_NONBLOCK;
 
-    FolderDescriptor folder;
+    WalkPosition folder;
     std::string name;
+    win32_standin::PosixPathParts parts;
+    std::vector<std::string> names;
     if (request.noFollow) {
-        const win32_standin::PosixPathParts parts = win32_standin::SplitPosixPath(windowsPath);
-        std::vector<std::string> names = NamesOf(parts.rest);
+        parts = win32_standin::SplitPosixPath(windowsPath);
+        names = NamesOf(parts.rest);
         if (names.empty()) {
             names.emplace_back(".");  // the drive's root itself
         }
-        name = std::move(names.back());
+        name = names.back();
         names.pop_back();
-        if (!WalkFolders(parts.start, names, folder, opened.error)) {
+        if (!WalkFolders(parts.start, names, findHeldFolder, folder, opened.error)) {
             return opened;
         }
         flags |= O_NOFOLLOW;
@@ -206,7 +245,13 @@ OpenedFile OpenNamedFile(const std::wstring& windowsPath, const OpenRequest& req
         opened.fd = -1;
         return opened;
     }
-    MakeBlocking(opened.fd);
+    if (opened.isFolder && request.noFollow) {
+        names.push_back(name);
+        opened.folderKey = FolderKey(parts.start, names, names.size());
+    }
+    if (!S_ISREG(info.st_mode) && !opened.isFolder) {
+        MakeBlocking(opened.fd);  // a pipe or a device; files never wait anyway
+    }
     return opened;
 }
 

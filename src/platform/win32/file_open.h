@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/seam_guard.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/win32/types.h"
@@ -26,12 +27,29 @@ struct OpenedFile {
     DWORD error = 0;       // the Win32 error on failure
     bool existed = false;  // the file was there before the call
     bool isFolder = false;
+    // For a folder opened without following a link: what names it to
+    // FindHeldFolder (empty for anything else).
+    std::string folderKey;
 };
+
+// A folder that an open handle holds, opened as itself: its descriptor,
+// kept open by `owner` for as long as the caller keeps `owner`.
+struct HeldFolder {
+    std::shared_ptr<const void> owner;
+    int fd = -1;
+};
+// The held folder named by a key of OpenedFile::folderKey, if any.
+using FindHeldFolder = HeldFolder (*)(const std::string& folderKey);
 
 // Opens without ever waiting for a peer (a named pipe without its other end
 // opens at once); the descriptor it returns blocks on reads and writes as a
-// synchronous Win32 handle does. Never creates a folder.
-OpenedFile OpenNamedFile(const std::wstring& windowsPath, const OpenRequest& request);
+// synchronous Win32 handle does. Never creates a folder. Without following
+// links, the walk starts from the deepest folder on the way that a handle
+// already holds: on Win32 a held folder cannot be renamed away, so its
+// handle and its name agree, as they do when the walk goes on from the
+// descriptor itself.
+OpenedFile OpenNamedFile(const std::wstring& windowsPath, const OpenRequest& request,
+                         FindHeldFolder findHeldFolder);
 
 // The Win32 error for a failed call on `posixPath`: a missing file in a
 // missing folder is a missing path, as on Win32.
