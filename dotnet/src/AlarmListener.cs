@@ -28,7 +28,7 @@ namespace TarvelMediaControl
             TextThunk error = errorCb == null
                 ? null
                 : new TextThunk("AlarmListener.AlarmErrorCallback",
-                                (code, text) => errorCb(code, text), false);
+                                (code, text) => errorCb(code, text));
             lock (gate_)
             {
                 // Held before the call: alarms may arrive before it returns.

@@ -32,7 +32,7 @@ namespace TarvelMediaControl
             TextThunk error = errorStatus == null
                 ? null
                 : new TextThunk("MediaExport.ErrorStatusCallback",
-                                (code, text) => errorStatus(code, text), false);
+                                (code, text) => errorStatus(code, text));
             StatusThunk device = deviceStatus == null
                 ? null
                 : new StatusThunk("MediaExport.DeviceStatusCallback",
@@ -40,7 +40,7 @@ namespace TarvelMediaControl
             TextThunk download = mp4DownloadStatus == null
                 ? null
                 : new TextThunk("MediaExport.MP4DownloadStatusCallback",
-                                (status, file) => mp4DownloadStatus(status, file), false);
+                                (status, file) => mp4DownloadStatus(status, file));
             lock (gate_)
             {
                 // The previous exporter may call its own until the native

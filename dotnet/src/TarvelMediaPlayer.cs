@@ -1,6 +1,6 @@
 // TarvelMediaControl.TarvelMediaPlayer: the control a WPF host places in
 // its layout to show one video stream of one device, live or from the
-// archive. It is a thin HwndHost over the module's player (the flat
+// archive. It is the one HwndHost over the module's player (the flat
 // interface, MediaPlayerNative): the native player makes the child window,
 // plays into it and does the mouse-wheel zoom in its own hook of that
 // window.
@@ -14,16 +14,19 @@
 //   user-interface thread (use Dispatcher.BeginInvoke, not Invoke): that
 //   thread may be disposing the control and waiting for a running frame-time
 //   callback. Inside the frame-time callback the host may dispose the
-//   control.
+//   control; the window then goes when the user-interface thread next takes
+//   its messages.
 //
 // Callbacks
-//   SetDelegate belongs before the window is built: the four entry points in
-//   the public fields when BuildWindowCore runs are the ones the player
-//   calls. The control keeps the delegates behind them reachable from then
-//   until Dispose has returned, whether or not the host keeps its own
-//   references, so a garbage collection never takes a delegate the module
-//   may still call. An exception thrown by a host delegate is caught and
-//   reported through CallbackExceptions.Caught; it never reaches native code.
+//   SetDelegate belongs before the window is built: the delegates given to
+//   it when BuildWindowCore runs are the ones the player calls. The native
+//   player calls one static entry point per kind, the same for every
+//   control, with a GCHandle of the control as its context; the entry point
+//   finds the control and its delegate from it. The handle keeps the control,
+//   and so its delegates, reachable until Dispose has returned, whether or
+//   not the host keeps its own references. An exception thrown by a host
+//   delegate is caught and reported through CallbackExceptions.Caught; it
+//   never reaches native code.
 //
 // Lifetime
 //   Dispose() destroys the window (DestroyWindowCore), closes the session
@@ -46,62 +49,84 @@ namespace TarvelMediaControl
         // The current frame: a time-zone value in minutes and the frame time.
         public delegate void FrameRender(int timeZone, string frameRendered);
 
-        // The native entry points made by SetDelegate; read when the window
-        // is built.
+        // The native entry points SetDelegate chose (the static ones below,
+        // shared by every control); read when the window is built.
         public IntPtr _PlayStatusPointer;
         public IntPtr _DeviceStatusPointer;
         public IntPtr _ErrorStatusPointer;
         public IntPtr _FrameRenderedPointer;
 
+        // One entry point per kind for every control, alive as long as the
+        // assembly: a static delegate is never collected.
+        private static readonly NativePlayerStatusCallback PlayStatusEntry = OnPlayStatus;
+        private static readonly NativePlayerStatusCallback DeviceStatusEntry = OnDeviceStatus;
+        private static readonly NativePlayerTextCallback FrameEntry = OnFrameRendered;
+        private static readonly NativePlayerTextCallback ErrorEntry = OnErrorStatus;
+        private static readonly IntPtr PlayStatusNative =
+            Marshal.GetFunctionPointerForDelegate(PlayStatusEntry);
+        private static readonly IntPtr DeviceStatusNative =
+            Marshal.GetFunctionPointerForDelegate(DeviceStatusEntry);
+        private static readonly IntPtr FrameNative = Marshal.GetFunctionPointerForDelegate(FrameEntry);
+        private static readonly IntPtr ErrorNative = Marshal.GetFunctionPointerForDelegate(ErrorEntry);
+
         // The native player; 0 once released.
         private uint _Playback;
         private IntPtr player;
-        // As SetDelegate last made them.
-        private object[] delegates_ = new object[4];
-        // The ones handed to the native player, rooted until it is released.
-        private GCHandle[] sessionRoots_;
+        // As SetDelegate last gave them.
+        private PlaybackStatus playStatus_;
+        private PlaybackStatus deviceStatus_;
+        private FrameRender playFrame_;
+        private ErrorStatus errorStatus_;
+        // As handed to the native player when the window was built; the
+        // static entry points read these.
+        private volatile PlaybackStatus sessionPlayStatus_;
+        private volatile PlaybackStatus sessionDeviceStatus_;
+        private volatile FrameRender sessionPlayFrame_;
+        private volatile ErrorStatus sessionErrorStatus_;
+        // The native player's context: this control, until it is released.
+        private GCHandle self_;
 
         public TarvelMediaPlayer(int deviceType, string deviceIP, int devicePort, string userName,
                                  string password, int lchannel, string targetDate, bool isLivePlay,
                                  bool enableAudio)
         {
-            _Playback = MediaPlayerNative.MediaPlayerCreate(
+            int result = MediaPlayerNative.MediaPlayerCreate(
                 deviceType, deviceIP, devicePort, userName, password, lchannel,
-                isLivePlay ? null : targetDate, isLivePlay ? 1 : 0, enableAudio ? 1 : 0);
-            if (_Playback == 0)
+                isLivePlay ? null : targetDate, isLivePlay ? 1 : 0, enableAudio ? 1 : 0,
+                out _Playback);
+            if (result == MediaPlayerNative.TextTooLong)
             {
-                throw new InvalidOperationException("the native player could not be made");
+                throw new ArgumentException(MediaPlayerNative.ResultText(result));
+            }
+            if (result != MediaPlayerNative.Ok)
+            {
+                throw new InvalidOperationException("the native player could not be made: " +
+                                                    MediaPlayerNative.ResultText(result));
             }
         }
 
-        // Makes native entry points of the four callbacks, in this order; a
-        // null delegate throws ArgumentNullException and the fields before it
-        // keep their new values.
+        // Chooses the four callbacks, in this order; a null delegate throws
+        // ArgumentNullException and the fields before it keep their new
+        // values.
         public void SetDelegate(PlaybackStatus playStatus, PlaybackStatus deviceStatus,
                                 FrameRender playFrame, ErrorStatus errorStatus)
         {
-            _PlayStatusPointer = EntryPoint(0, Status("PlaybackStatus", playStatus, "playStatus"));
-            _DeviceStatusPointer =
-                EntryPoint(1, Status("PlaybackStatus", deviceStatus, "deviceStatus"));
-            if (playFrame == null)
-            {
-                throw new ArgumentNullException("playFrame");
-            }
-            _FrameRenderedPointer = EntryPoint(
-                2, new TextThunk("TarvelMediaPlayer.FrameRender",
-                                 (zone, text) => playFrame(zone, text), true));
-            if (errorStatus == null)
-            {
-                throw new ArgumentNullException("errorStatus");
-            }
-            _ErrorStatusPointer = EntryPoint(
-                3, new TextThunk("TarvelMediaPlayer.ErrorStatus",
-                                 (status, text) => errorStatus(status, text), true));
+            playStatus_ = Required(playStatus, "playStatus");
+            _PlayStatusPointer = PlayStatusNative;
+            deviceStatus_ = Required(deviceStatus, "deviceStatus");
+            _DeviceStatusPointer = DeviceStatusNative;
+            playFrame_ = Required(playFrame, "playFrame");
+            _FrameRenderedPointer = FrameNative;
+            errorStatus_ = Required(errorStatus, "errorStatus");
+            _ErrorStatusPointer = ErrorNative;
         }
 
         public bool IsNVRConnected()
         {
-            return MediaPlayerNative.MediaPlayerIsNVRConnected(_Playback) != 0;
+            int connected;
+            return MediaPlayerNative.MediaPlayerIsNVRConnected(_Playback, out connected) ==
+                       MediaPlayerNative.Ok &&
+                   connected != 0;
         }
 
         public void SetDisplaySize(int width, int height)
@@ -148,23 +173,32 @@ namespace TarvelMediaControl
         // 2 while playing; -1 before the first status and after Dispose.
         public int GetPlayStatus()
         {
-            return MediaPlayerNative.MediaPlayerGetPlayStatus(_Playback);
+            int status;
+            return ValueOr(MediaPlayerNative.MediaPlayerGetPlayStatus(_Playback, out status), status);
         }
 
         public int SetAudioSendVolume(bool mute, int value)
         {
-            return MediaPlayerNative.MediaPlayerSetAudioSendVolume(_Playback, mute ? 1 : 0, value);
+            int result;
+            return ValueOr(MediaPlayerNative.MediaPlayerSetAudioSendVolume(
+                               _Playback, mute ? 1 : 0, value, out result),
+                           result);
         }
 
         public int SetAudioRcvVolume(bool mute, int value)
         {
-            return MediaPlayerNative.MediaPlayerSetAudioRcvVolume(_Playback, mute ? 1 : 0, value);
+            int result;
+            return ValueOr(MediaPlayerNative.MediaPlayerSetAudioRcvVolume(
+                               _Playback, mute ? 1 : 0, value, out result),
+                           result);
         }
 
         // Saves the current frame as JPEG (isJpegFormat) or BMP.
         public void SnapShot(bool isJpegFormat, string fileName)
         {
-            MediaPlayerNative.MediaPlayerSnapShot(_Playback, isJpegFormat ? 1 : 0, fileName);
+            int libraryResult;
+            MediaPlayerNative.MediaPlayerSnapShot(_Playback, isJpegFormat ? 1 : 0, fileName,
+                                                  out libraryResult);
         }
 
         // Whether the device answers, through a session of its own. Any
@@ -172,8 +206,11 @@ namespace TarvelMediaControl
         public static bool TestDevice(int deviceType, string deviceIP, int devicePort,
                                       string userName, string passWord)
         {
+            int connected;
             return MediaPlayerNative.MediaPlayerTestDevice(deviceType, deviceIP, devicePort,
-                                                           userName, passWord) != 0;
+                                                           userName, passWord, out connected) ==
+                       MediaPlayerNative.Ok &&
+                   connected != 0;
         }
 
         // Creates the video window as a child of hwndParent, starts playback
@@ -181,14 +218,23 @@ namespace TarvelMediaControl
         // was built (the native side logs why).
         protected override HandleRef BuildWindowCore(HandleRef hwndParent)
         {
-            if (sessionRoots_ == null)
+            if (!self_.IsAllocated && _Playback != 0)
             {
-                MediaPlayerNative.MediaPlayerSetDelegate(_Playback, _PlayStatusPointer,
-                                                         _DeviceStatusPointer,
-                                                         _FrameRenderedPointer, _ErrorStatusPointer);
-                sessionRoots_ = Root(delegates_);
+                sessionPlayStatus_ = playStatus_;
+                sessionDeviceStatus_ = deviceStatus_;
+                sessionPlayFrame_ = playFrame_;
+                sessionErrorStatus_ = errorStatus_;
+                var callbacks = new MediaPlayerCallbacks {
+                    PlayStatus = _PlayStatusPointer,
+                    DeviceStatus = _DeviceStatusPointer,
+                    PlayFrame = _FrameRenderedPointer,
+                    ErrorStatus = _ErrorStatusPointer,
+                };
+                self_ = GCHandle.Alloc(this);
+                MediaPlayerNative.MediaPlayerSetDelegate(_Playback, ref callbacks,
+                                                         GCHandle.ToIntPtr(self_));
             }
-            player = MediaPlayerNative.MediaPlayerBuildWindow(_Playback, hwndParent.Handle);
+            MediaPlayerNative.MediaPlayerBuildWindow(_Playback, hwndParent.Handle, out player);
             return new HandleRef(this, player);
         }
 
@@ -214,8 +260,9 @@ namespace TarvelMediaControl
 
         // disposing: the base destroys the window (DestroyWindowCore); then
         // the native player is released, after which none of its callbacks
-        // runs, and the callbacks are let go. From the finalizer nothing is
-        // released: the native player belongs to the user-interface thread.
+        // starts, and the control's handle is let go. From the finalizer
+        // nothing is released: the native player belongs to the
+        // user-interface thread.
         protected override void Dispose(bool disposing)
         {
             base.Dispose(disposing);
@@ -227,52 +274,107 @@ namespace TarvelMediaControl
             _Playback = 0;
             MediaPlayerNative.MediaPlayerRelease(released);
             player = IntPtr.Zero;
-            if (sessionRoots_ != null)
+            if (self_.IsAllocated)
             {
-                foreach (GCHandle root in sessionRoots_)
-                {
-                    if (root.IsAllocated)
-                    {
-                        root.Free();
-                    }
-                }
-                sessionRoots_ = null;
+                self_.Free();
             }
         }
 
-        private static StatusThunk Status(string name, PlaybackStatus host, string parameter)
+        private static T Required<T>(T value, string parameter) where T : class
         {
-            if (host == null)
+            if (value == null)
             {
                 throw new ArgumentNullException(parameter);
             }
-            return new StatusThunk("TarvelMediaPlayer." + name,
-                                   (channel, status) => host(channel, status));
+            return value;
         }
 
-        private IntPtr EntryPoint(int slot, StatusThunk thunk)
+        // The value the native call gave, or -1 (the control's value without
+        // a session) when it refused.
+        private static int ValueOr(int result, int value)
         {
-            delegates_[slot] = thunk.Native;
-            return Marshal.GetFunctionPointerForDelegate(thunk.Native);
+            return result == MediaPlayerNative.Ok ? value : -1;
         }
 
-        private IntPtr EntryPoint(int slot, TextThunk thunk)
+        // The control a native player's context names, or null when it is
+        // gone. The thread is marked as a callback thread first.
+        private static TarvelMediaPlayer Of(IntPtr context)
         {
-            delegates_[slot] = thunk.Native;
-            return Marshal.GetFunctionPointerForDelegate(thunk.Native);
+            CallbackThread.Enter();
+            return context == IntPtr.Zero ? null
+                                          : GCHandle.FromIntPtr(context).Target as TarvelMediaPlayer;
         }
 
-        private static GCHandle[] Root(object[] delegates)
+        private static void OnPlayStatus(IntPtr context, int channel, int status)
         {
-            var roots = new GCHandle[delegates.Length];
-            for (int i = 0; i < delegates.Length; ++i)
+            TarvelMediaPlayer control = Of(context);
+            PlaybackStatus host = control == null ? null : control.sessionPlayStatus_;
+            if (host == null)
             {
-                if (delegates[i] != null)
-                {
-                    roots[i] = GCHandle.Alloc(delegates[i]);
-                }
+                return;
             }
-            return roots;
+            try
+            {
+                host(channel, status);
+            }
+            catch (Exception exception)
+            {
+                CallbackExceptions.Report("TarvelMediaPlayer.PlaybackStatus", exception);
+            }
+        }
+
+        private static void OnDeviceStatus(IntPtr context, int channel, int status)
+        {
+            TarvelMediaPlayer control = Of(context);
+            PlaybackStatus host = control == null ? null : control.sessionDeviceStatus_;
+            if (host == null)
+            {
+                return;
+            }
+            try
+            {
+                host(channel, status);
+            }
+            catch (Exception exception)
+            {
+                CallbackExceptions.Report("TarvelMediaPlayer.PlaybackStatus", exception);
+            }
+        }
+
+        private static void OnFrameRendered(IntPtr context, int timeZone, IntPtr text)
+        {
+            TarvelMediaPlayer control = Of(context);
+            FrameRender host = control == null ? null : control.sessionPlayFrame_;
+            if (host == null)
+            {
+                return;
+            }
+            try
+            {
+                host(timeZone, Marshal.PtrToStringUni(text));
+            }
+            catch (Exception exception)
+            {
+                CallbackExceptions.Report("TarvelMediaPlayer.FrameRender", exception);
+            }
+        }
+
+        private static void OnErrorStatus(IntPtr context, int status, IntPtr text)
+        {
+            TarvelMediaPlayer control = Of(context);
+            ErrorStatus host = control == null ? null : control.sessionErrorStatus_;
+            if (host == null)
+            {
+                return;
+            }
+            try
+            {
+                host(status, Marshal.PtrToStringUni(text));
+            }
+            catch (Exception exception)
+            {
+                CallbackExceptions.Report("TarvelMediaPlayer.ErrorStatus", exception);
+            }
         }
     }
 }

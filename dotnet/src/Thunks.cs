@@ -1,9 +1,9 @@
-// The native entry points this assembly makes from a host's delegates: each
+// The native entry points this assembly makes from the export and alarm
+// callbacks of a host (the player's are static, in TarvelMediaPlayer): each
 // thunk converts the native arguments, calls the host's delegate, and keeps
 // any exception it throws from reaching native code (CallbackExceptions).
-// A thunk keeps its own native delegate reachable until it returns, so a
-// player disposed (and its thunks let go) from inside its own callback
-// still returns through a live entry point.
+// A thunk keeps its own native delegate reachable until it returns, so one
+// let go while it runs still returns through a live entry point.
 using System;
 using System.Runtime.InteropServices;
 using System.Threading;
@@ -63,16 +63,13 @@ namespace TarvelMediaControl
     {
         private readonly string name_;
         private readonly Action<int, string> host_;
-        private readonly bool utf16_;
         public readonly NativeTextCallback Native;
 
-        // utf16: the text is UTF-16 (the player's callbacks); otherwise in
-        // the ANSI code page (export and alarms).
-        public TextThunk(string name, Action<int, string> host, bool utf16)
+        // The text is in the ANSI code page (CP_ACP; UTF-8 on Linux).
+        public TextThunk(string name, Action<int, string> host)
         {
             name_ = name;
             host_ = host;
-            utf16_ = utf16;
             Native = Invoke;
         }
 
@@ -81,7 +78,7 @@ namespace TarvelMediaControl
             CallbackThread.Enter();
             try
             {
-                host_(value, utf16_ ? Marshal.PtrToStringUni(text) : Marshal.PtrToStringAnsi(text));
+                host_(value, Marshal.PtrToStringAnsi(text));
             }
             catch (Exception exception)
             {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "log/day_file.h"
-#include "platform/wpf/wpf.h"
+#include "platform/scheduler/scheduler.h"
 
 namespace log_internal {
 
@@ -70,7 +70,7 @@ class GroupCommit {
     void Drain() {
         std::unique_lock lock(mutex_);
         exiting_ = true;
-        if (wpf::Timer* const retry = retry_) {
+        if (scheduler::Timer* const retry = retry_) {
             lock.unlock();
             retry->CloseAndWait();  // its handler takes this lock
             lock.lock();
@@ -168,9 +168,10 @@ class GroupCommit {
     // writer is; a timer already counting down keeps its due time.
     void ArmRetry() {
         if (retry_ == nullptr) {
-            auto timer = std::make_unique<wpf::Timer>(kRetryIntervalMs);
+            auto timer = std::make_unique<scheduler::Timer>(kRetryIntervalMs);
             timer->SetAutoReset(false);
-            timer->AddElapsed([](wpf::Timer*, const wpf::ElapsedEventArgs&) { Writer().Retry(); });
+            timer->AddElapsed(
+                [](scheduler::Timer*, const scheduler::ElapsedEventArgs&) { Writer().Retry(); });
             retry_ = timer.release();
             DrainAtExitOnce();  // after the timer's own statics, so destroyed before them
         }
@@ -221,9 +222,9 @@ class GroupCommit {
     bool successorWanted_ = false;  // the writer offers its next cycle to a caller
     bool held_ = false;             // the last cycle found the file held by another writer
     bool exiting_ = false;          // the last attempt: a held file drops what waits
-    wpf::Timer* retry_ = nullptr;   // tries a held file's backlog again
-    std::uint64_t committed_ = 0;   // entries ever queued
-    std::uint64_t settled_ = 0;     // of those, written or dropped
+    scheduler::Timer* retry_ = nullptr;  // tries a held file's backlog again
+    std::uint64_t committed_ = 0;        // entries ever queued
+    std::uint64_t settled_ = 0;          // of those, written or dropped
 };
 
 // Built on first use and never destroyed, so that entries made while other

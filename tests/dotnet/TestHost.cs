@@ -22,6 +22,8 @@ namespace TarvelMediaControl.Tests
         [DllImport(Library)]
         public static extern int TestHostIsWindow(IntPtr window);
         [DllImport(Library)]
+        public static extern int TestHostTakeMessages();
+        [DllImport(Library)]
         public static extern IntPtr TestHostParentOf(IntPtr window);
         [DllImport(Library)]
         public static extern int TestHostMoveWindow(IntPtr window, int width, int height);

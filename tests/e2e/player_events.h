@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 #include "report_text.h"
 
 namespace e2e {

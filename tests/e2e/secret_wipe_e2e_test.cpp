@@ -12,10 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "api/mediacontrol.h"
-#include "api/mediacontrol_player.h"
+#include <mediacontrol/mediacontrol.h>
+#include <mediacontrol/mediacontrol_player.h>
+#include <mediacontrol/tarvel_media_player.h>
+
 #include "hostkit/portable_runtime.h"
-#include "player/tarvel_media_player.h"
 #include "report_text.h"
 #include "sim_environment.h"
 #include "support/posix/freed_memory_watch.h"
@@ -79,15 +80,16 @@ TEST(SecretWipeE2E, NoFreedBlockHoldsAnyPartOfThePassword) {
     const test_support::FreedFindings found = test_support::FreedBlocksHolding(windows, [&] {
         reachable = TarvelMediaPlayer::TestDevice(device.type, wideAddress.c_str(), device.port,
                                                   wideUser.c_str(), wide.c_str());
-        flatReachable = MediaPlayerTestDevice(device.type, address.c_str(), device.port,
-                                              user.c_str(), utf16.c_str());
+        MediaPlayerTestDevice(device.type, address.c_str(), device.port, user.c_str(),
+                              utf16.c_str(), &flatReachable);
 
-        const MediaPlayerHandle flat =
-            MediaPlayerCreate(device.type, address.c_str(), device.port, user.c_str(),
-                              utf16.c_str(), device.channel, nullptr, 1, 0);
-        if (MediaPlayerBuildWindow(flat, host.Handle()) != nullptr) {
+        MediaPlayerHandle flat = 0;
+        MediaPlayerCreate(device.type, address.c_str(), device.port, user.c_str(), utf16.c_str(),
+                          device.channel, nullptr, 1, 0, &flat);
+        MediaPlayerWindow window = nullptr;
+        if (MediaPlayerBuildWindow(flat, host.Handle(), &window) == MEDIAPLAYER_OK) {
             hostkit::WaitUntil([&] {
-                playStatus = MediaPlayerGetPlayStatus(flat);
+                MediaPlayerGetPlayStatus(flat, &playStatus);
                 return playStatus == vidrexsdk::kPlaying;
             });
         }

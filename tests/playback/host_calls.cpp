@@ -41,6 +41,17 @@ void Record(std::string line, const char* text = nullptr) {
     }
 }
 
+// The one context the tests' callbacks are given.
+void* TheContext() {
+    static int context;
+    return &context;
+}
+
+// The kind, or the kind marked as called with a context not its own.
+std::string OfContext(void* context, const std::string& kind) {
+    return context == TheContext() ? kind : kind + "(wrong context)";
+}
+
 std::string Quoted(const char* text) {
     return text != nullptr ? "\"" + std::string(text) + "\"" : "null";
 }
@@ -69,23 +80,49 @@ const char* LastText() {
     return Text();
 }
 
-void MEDIACONTROL_CALLBACK Play(LONG channel, LONG status) {
-    Record("play(" + std::to_string(channel) + "," + std::to_string(status) + ")");
+HostStatusCallback Play() {
+    return {[](void* context, LONG channel, LONG status) {
+                Record(OfContext(context, "play") + "(" + std::to_string(channel) + "," +
+                       std::to_string(status) + ")");
+            },
+            TheContext()};
 }
-void MEDIACONTROL_CALLBACK Device(int32_t channel, int32_t status) {
-    Record("device(" + std::to_string(channel) + "," + std::to_string(status) + ")");
+HostStatusCallback Device() {
+    return {[](void* context, LONG channel, LONG status) {
+                Record(OfContext(context, "device") + "(" + std::to_string(channel) + "," +
+                       std::to_string(status) + ")");
+            },
+            TheContext()};
 }
-void MEDIACONTROL_CALLBACK Error(int32_t error, const char* description) {
-    Record("error(" + std::to_string(error) + "," + Quoted(description) + ")", description);
+HostTextCallback Error() {
+    return {[](void* context, LONG error, const char* description) {
+                Record(OfContext(context, "error") + "(" + std::to_string(error) + "," +
+                           Quoted(description) + ")",
+                       description);
+            },
+            TheContext()};
 }
-void MEDIACONTROL_CALLBACK Mp4(int32_t status, const char* fileName) {
-    Record("mp4(" + std::to_string(status) + "," + Quoted(fileName) + ")", fileName);
+HostTextCallback Mp4() {
+    return {[](void* context, LONG status, const char* fileName) {
+                Record(OfContext(context, "mp4") + "(" + std::to_string(status) + "," +
+                           Quoted(fileName) + ")",
+                       fileName);
+            },
+            TheContext()};
 }
-void MEDIACONTROL_CALLBACK Frame(LONG timeZone, char* frameTime) {
-    Record("frame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
+HostFrameCallback Frame() {
+    return {[](void* context, LONG timeZone, char* frameTime) {
+                Record(OfContext(context, "frame") + "(" + std::to_string(timeZone) + "," +
+                       Quoted(frameTime) + ")");
+            },
+            TheContext()};
 }
-void MEDIACONTROL_CALLBACK OtherFrame(LONG timeZone, char* frameTime) {
-    Record("otherFrame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
+HostFrameCallback OtherFrame() {
+    return {[](void* context, LONG timeZone, char* frameTime) {
+                Record(OfContext(context, "otherFrame") + "(" + std::to_string(timeZone) + "," +
+                       Quoted(frameTime) + ")");
+            },
+            TheContext()};
 }
 
 }  // namespace host_calls

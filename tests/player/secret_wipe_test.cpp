@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "api/mediacontrol.h"
-#include "api/mediacontrol_player.h"
+#include <mediacontrol/mediacontrol.h>
+#include <mediacontrol/mediacontrol_player.h>
+
 #include "player_fixture.h"
 #include "support/posix/freed_memory_watch.h"
 
@@ -97,12 +98,15 @@ TEST_F(SecretWipeTest, NoFreedBlockHoldsAnyPartOfThePassword) {
         player.reset();
         TarvelMediaPlayer::TestDevice(2, L"192.168.1.20", 554, L"admin", wide_.c_str());
 
-        MediaPlayerHandle flat = MediaPlayerCreate(2, address.c_str(), 554, user.c_str(),
-                                                   utf16_.c_str(), kChannel, nullptr, 1, 0);
-        ASSERT_NE(flat, 0U);
-        EXPECT_NE(MediaPlayerBuildWindow(flat, parent_), nullptr);
+        MediaPlayerHandle flat = 0;
+        ASSERT_EQ(MediaPlayerCreate(2, address.c_str(), 554, user.c_str(), utf16_.c_str(), kChannel,
+                                    nullptr, 1, 0, &flat),
+                  MEDIAPLAYER_OK);
+        MediaPlayerWindow window = nullptr;
+        EXPECT_EQ(MediaPlayerBuildWindow(flat, parent_, &window), MEDIAPLAYER_OK);
         MediaPlayerRelease(flat);
-        MediaPlayerTestDevice(2, address.c_str(), 554, user.c_str(), utf16_.c_str());
+        int32_t connected = 0;
+        MediaPlayerTestDevice(2, address.c_str(), 554, user.c_str(), utf16_.c_str(), &connected);
 
         MediaExportInitialize(nullptr, nullptr, nullptr);
         MediaExportSetupDevice(kChannel, 2, "192.168.1.20", 554, "admin", narrow_.c_str());

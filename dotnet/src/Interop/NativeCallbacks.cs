@@ -15,15 +15,24 @@ using System.Runtime.InteropServices;
 
 namespace TarvelMediaControl.Interop
 {
-    // (channel, status): play status, device status.
+    // (channel, status): export's device status.
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]
     public delegate void NativeStatusCallback(int channel, int status);
 
-    // (value, text): the player's error and frame-time callbacks (UTF-16),
-    // export's error and download callbacks and the alarm error callback
-    // (CP_ACP).
+    // (value, text): export's error and download callbacks and the alarm
+    // error callback (CP_ACP).
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]
     public delegate void NativeTextCallback(int value, IntPtr text);
+
+    // The player's callbacks (<mediacontrol/mediacontrol_player.h>): the
+    // context given with MediaPlayerSetDelegate first, then (channel,
+    // status) for play and device status, (value, UTF-16 text) for the frame
+    // time and errors.
+    [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+    public delegate void NativePlayerStatusCallback(IntPtr context, int channel, int status);
+
+    [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+    public delegate void NativePlayerTextCallback(IntPtr context, int value, IntPtr text);
 
     // One alarm: five CP_ACP texts and two integers.
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]

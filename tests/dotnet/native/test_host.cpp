@@ -42,6 +42,19 @@ TEST_HOST_API int32_t TestHostDestroyWindow(void* window) {
     return DestroyWindow(static_cast<HWND>(window));
 }
 
+// Runs the messages waiting for the calling thread, as a host's message
+// loop would (windows handed back to their own thread end here); returns
+// how many.
+TEST_HOST_API int32_t TestHostTakeMessages() {
+    int32_t taken = 0;
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        DispatchMessageW(&msg);
+        ++taken;
+    }
+    return taken;
+}
+
 TEST_HOST_API int32_t TestHostIsWindow(void* window) {
     return IsWindow(static_cast<HWND>(window));
 }

@@ -1,5 +1,7 @@
-// A timer that raises its Elapsed event on pool threads, as the host
-// runtime's server timer does.
+// The module's scheduler: timers that raise their Elapsed event on pool
+// threads, with the contract of .NET's System.Timers.Timer (no
+// synchronising object). The player's two timers and the log's retries run
+// on it.
 //
 // Threads: every timer of the process shares one timer-queue thread, which
 // only keeps the countdowns, and one pool of workers (TimerPool), which run
@@ -15,8 +17,7 @@
 //
 // Inside a handler it is safe to call Stop, Start, SetInterval, Close and
 // SetAutoReset on its own timer, and to close or destroy other timers. An
-// exception escaping a handler is swallowed, as the host runtime's server
-// timer does.
+// exception escaping a handler is swallowed, as System.Timers.Timer does.
 //
 // The members may be called from any thread. Destroying a timer closes it;
 // the handlers already running finish against state that stays alive until
@@ -27,11 +28,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
-#include "platform/wpf/delegate.h"
-
-namespace wpf {
+namespace scheduler {
 
 class Timer;
 
@@ -39,9 +41,38 @@ struct ElapsedEventArgs {
     std::chrono::system_clock::time_point SignalTime;
 };
 
-// sender identifies the timer that raised the event; it may be used only
-// while the caller knows that timer is alive.
-using ElapsedEventHandler = Delegate<void(Timer* sender, const ElapsedEventArgs& e)>;
+// A handler of the Elapsed event: any callable taking (sender, e). sender
+// identifies the timer that raised the event; it may be used only while the
+// handler knows that timer is alive. Copies share one target and compare
+// equal, so a copy detaches what the original attached; two handlers made
+// separately from one callable are different handlers. Copied, called and
+// destroyed from any thread.
+class ElapsedEventHandler {
+  public:
+    using Function = std::function<void(Timer* sender, const ElapsedEventArgs& e)>;
+
+    ElapsedEventHandler() = default;
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ElapsedEventHandler> &&
+             std::is_invocable_v<std::remove_cvref_t<F>&, Timer*, const ElapsedEventArgs&>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): constrained to callables
+        ElapsedEventHandler(F&& callable)  // NOLINT(google-explicit-constructor): as an event's +=
+    {
+        Function function(std::forward<F>(callable));
+        if (function) {
+            target_ = std::make_shared<const Function>(std::move(function));
+        }
+    }
+
+    void operator()(Timer* sender, const ElapsedEventArgs& e) const { (*target_)(sender, e); }
+    explicit operator bool() const noexcept { return target_ != nullptr; }
+    friend bool operator==(const ElapsedEventHandler& a, const ElapsedEventHandler& b) noexcept {
+        return a.target_ == b.target_;
+    }
+
+  private:
+    std::shared_ptr<const Function> target_;
+};
 
 namespace detail {
 class TimerState;
@@ -59,7 +90,7 @@ class Timer {
 
     double Interval() const;
     // Milliseconds, greater than 0 and at most INT32_MAX, else
-    // ArgumentException. On an enabled timer the countdown starts anew from
+    // std::invalid_argument. On an enabled timer the countdown starts anew from
     // now; on a disabled one it only takes effect at the next Start.
     void SetInterval(double intervalMs);
 
@@ -75,11 +106,11 @@ class Timer {
     bool AutoReset() const;
     void SetAutoReset(bool autoReset);
 
-    // Attaches a handler; a handler attached twice is called twice. A null
-    // delegate is ignored.
+    // Attaches a handler; a handler attached twice is called twice. An
+    // empty handler is ignored.
     void AddElapsed(const ElapsedEventHandler& handler);
-    // Detaches one attachment of the handler (compared by delegate identity:
-    // pass the delegate that was attached, or a copy of it). Unknown handlers
+    // Detaches one attachment of the handler (compared by identity: pass the
+    // handler that was attached, or a copy of it). Unknown handlers
     // are ignored. A handler call already started is not interrupted.
     void RemoveElapsed(const ElapsedEventHandler& handler);
 
@@ -115,4 +146,4 @@ class TimerPool {
     static void SetWorkerIdleTimeout(std::chrono::milliseconds timeout);
 };
 
-}  // namespace wpf
+}  // namespace scheduler

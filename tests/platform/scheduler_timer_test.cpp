@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hostkit/wait_until.h"
-#include "platform/wpf/wpf.h"
+#include "platform/scheduler/scheduler.h"
 
 namespace {
 
@@ -28,31 +28,31 @@ void GiveStrayEventsAChance() {
     std::this_thread::sleep_for(100ms);
 }
 
-wpf::ElapsedEventHandler Counter(std::atomic<int>& count) {
-    return [&count](wpf::Timer*, const wpf::ElapsedEventArgs&) { count.fetch_add(1); };
+scheduler::ElapsedEventHandler Counter(std::atomic<int>& count) {
+    return [&count](scheduler::Timer*, const scheduler::ElapsedEventArgs&) { count.fetch_add(1); };
 }
 
 TEST(Timer, DefaultsAndIntervalLimits) {
-    wpf::Timer timer;
+    scheduler::Timer timer;
     EXPECT_EQ(timer.Interval(), 100.0);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_TRUE(timer.AutoReset());
     for (double bad : {0.0, -1.0, std::nan(""), 3e9}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(timer.SetInterval(bad), wpf::ArgumentException);
+        EXPECT_THROW(timer.SetInterval(bad), std::invalid_argument);
         EXPECT_EQ(timer.Interval(), 100.0);
     }
-    EXPECT_THROW(wpf::Timer(0.0), wpf::ArgumentException);
+    EXPECT_THROW(scheduler::Timer(0.0), std::invalid_argument);
 }
 
 TEST(Timer, ElapsedRunsOnAPoolThreadWithTheTimerAsSender) {
-    wpf::Timer timer(5);
+    scheduler::Timer timer(5);
     std::mutex mutex;
     std::thread::id handlerThread;
-    wpf::Timer* sender = nullptr;
+    scheduler::Timer* sender = nullptr;
     std::chrono::system_clock::time_point signalTime{};
     std::atomic<int> calls{0};
-    timer.AddElapsed([&](wpf::Timer* s, const wpf::ElapsedEventArgs& e) {
+    timer.AddElapsed([&](scheduler::Timer* s, const scheduler::ElapsedEventArgs& e) {
         std::lock_guard lock(mutex);
         handlerThread = std::this_thread::get_id();
         sender = s;
@@ -71,14 +71,14 @@ TEST(Timer, ElapsedRunsOnAPoolThreadWithTheTimerAsSender) {
 
 TEST(Timer, RepeatsWhileAutoResetAndFiresOncePerStartWithout) {
     std::atomic<int> repeating{0};
-    wpf::Timer repeat(2);
+    scheduler::Timer repeat(2);
     repeat.AddElapsed(Counter(repeating));
     repeat.Start();
     EXPECT_TRUE(WaitUntil([&] { return repeating.load() >= 3; }));
     repeat.CloseAndWait();
 
     std::atomic<int> once{0};
-    wpf::Timer single(2);
+    scheduler::Timer single(2);
     single.SetAutoReset(false);
     single.AddElapsed(Counter(once));
     single.Start();
@@ -94,10 +94,10 @@ TEST(Timer, RepeatsWhileAutoResetAndFiresOncePerStartWithout) {
 
 TEST(Timer, SettingTheIntervalRestartsTheCountdown) {
     constexpr auto kInterval = 1000ms;
-    wpf::Timer timer(static_cast<double>(kInterval.count()));
+    scheduler::Timer timer(static_cast<double>(kInterval.count()));
     timer.SetAutoReset(false);
     std::atomic<Clock::rep> firedAt{0};
-    timer.AddElapsed([&](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+    timer.AddElapsed([&](scheduler::Timer*, const scheduler::ElapsedEventArgs&) {
         firedAt = Clock::now().time_since_epoch().count();
     });
     const auto started = Clock::now();
@@ -117,12 +117,12 @@ TEST(Timer, SettingTheIntervalRestartsTheCountdown) {
 }
 
 TEST(Timer, DetachedHandlersAreNotCalledAgain) {
-    wpf::Timer timer(2);
+    scheduler::Timer timer(2);
     std::atomic<int> detached{0};
     std::atomic<int> kept{0};
     std::atomic<int> twice{0};
-    const wpf::ElapsedEventHandler detachedHandler = Counter(detached);
-    const wpf::ElapsedEventHandler twiceHandler = Counter(twice);
+    const scheduler::ElapsedEventHandler detachedHandler = Counter(detached);
+    const scheduler::ElapsedEventHandler twiceHandler = Counter(twice);
     timer.AddElapsed(detachedHandler);
     timer.AddElapsed(Counter(kept));
     timer.AddElapsed(twiceHandler);
@@ -131,7 +131,7 @@ TEST(Timer, DetachedHandlersAreNotCalledAgain) {
     ASSERT_TRUE(WaitUntil([&] { return detached.load() > 0; }));
 
     // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
-    const wpf::ElapsedEventHandler copy = detachedHandler;
+    const scheduler::ElapsedEventHandler copy = detachedHandler;
     timer.RemoveElapsed(copy);  // identity: a copy detaches the original
     timer.RemoveElapsed(twiceHandler);
     timer.RemoveElapsed(Counter(kept));  // a new delegate is not the attached one
@@ -150,7 +150,7 @@ TEST(Timer, DetachedHandlersAreNotCalledAgain) {
 }
 
 TEST(Timer, NoHandlerStartsAfterClose) {
-    wpf::Timer timer(1);
+    scheduler::Timer timer(1);
     std::atomic<int> calls{0};
     timer.AddElapsed(Counter(calls));
     timer.Start();
@@ -165,14 +165,14 @@ TEST(Timer, NoHandlerStartsAfterClose) {
 }
 
 TEST(Timer, HandlersMayStopCloseAndDestroyTimersWithoutDeadlock) {
-    wpf::Timer self(1);
-    auto other = std::make_unique<wpf::Timer>(1);
+    scheduler::Timer self(1);
+    auto other = std::make_unique<scheduler::Timer>(1);
     std::atomic<int> otherCalls{0};
     other->AddElapsed(Counter(otherCalls));
     other->Start();
     std::mutex otherMutex;
     std::atomic<bool> done{false};
-    self.AddElapsed([&](wpf::Timer* sender, const wpf::ElapsedEventArgs&) {
+    self.AddElapsed([&](scheduler::Timer* sender, const scheduler::ElapsedEventArgs&) {
         sender->SetInterval(5);
         sender->Stop();
         {
@@ -195,9 +195,9 @@ TEST(Timer, DestroyingATimerWhileItsHandlerRunsIsSafe) {
     bool entered = false;
     bool release = false;
     std::atomic<bool> returned{false};
-    auto timer = std::make_unique<wpf::Timer>(1);
+    auto timer = std::make_unique<scheduler::Timer>(1);
     timer->SetAutoReset(false);
-    timer->AddElapsed([&](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+    timer->AddElapsed([&](scheduler::Timer*, const scheduler::ElapsedEventArgs&) {
         {
             std::unique_lock lock(mutex);
             entered = true;
@@ -221,9 +221,9 @@ TEST(Timer, DestroyingATimerWhileItsHandlerRunsIsSafe) {
 }
 
 TEST(Timer, AThrowingHandlerDoesNotStopTheOthers) {
-    wpf::Timer timer(1);
+    scheduler::Timer timer(1);
     std::atomic<int> calls{0};
-    timer.AddElapsed([](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+    timer.AddElapsed([](scheduler::Timer*, const scheduler::ElapsedEventArgs&) {
         throw std::runtime_error("handler failure");
     });
     timer.AddElapsed(Counter(calls));
@@ -237,18 +237,18 @@ TEST(TimerPool, AHundredTimersShareAFewThreads) {
     // Workers that an earlier test's blocking handlers added may not have
     // left yet.
     const std::size_t bound =
-        std::max(wpf::TimerPool::ThreadCount(), 1 + wpf::TimerPool::BaseWorkers());
+        std::max(scheduler::TimerPool::ThreadCount(), 1 + scheduler::TimerPool::BaseWorkers());
     std::atomic<int> calls{0};
-    std::vector<std::unique_ptr<wpf::Timer>> timers;
+    std::vector<std::unique_ptr<scheduler::Timer>> timers;
     for (int i = 0; i < kTimers; ++i) {
-        timers.push_back(std::make_unique<wpf::Timer>(2 + i % 5));
+        timers.push_back(std::make_unique<scheduler::Timer>(2 + i % 5));
         timers.back()->AddElapsed(Counter(calls));
         timers.back()->Start();
     }
     EXPECT_TRUE(WaitUntil([&] { return calls.load() >= 3 * kTimers; }));
     // Quick handlers never make work wait long enough to add workers.
-    EXPECT_LE(wpf::TimerPool::ThreadCount(), bound);
-    EXPECT_LE(wpf::TimerPool::BaseWorkers(), 4U);
+    EXPECT_LE(scheduler::TimerPool::ThreadCount(), bound);
+    EXPECT_LE(scheduler::TimerPool::BaseWorkers(), 4U);
     for (auto& timer : timers) {
         timer->CloseAndWait();
     }
@@ -257,8 +257,8 @@ TEST(TimerPool, AHundredTimersShareAFewThreads) {
 // Blocks every handler that enters until Release; counts them.
 class Gate {
   public:
-    wpf::ElapsedEventHandler Handler() {
-        return [this](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+    scheduler::ElapsedEventHandler Handler() {
+        return [this](scheduler::Timer*, const scheduler::ElapsedEventArgs&) {
             std::unique_lock lock(mutex_);
             ++entered_;
             changed_.notify_all();
@@ -286,14 +286,14 @@ class Gate {
 // merges with it: blocked handlers leave no backlog to run afterwards.
 TEST(Timer, TicksThatCannotStartMergeInsteadOfQueueing) {
     Gate gate;
-    wpf::Timer timer(1);
+    scheduler::Timer timer(1);
     timer.AddElapsed(gate.Handler());
     timer.Start();
     // Long enough for hundreds of ticks to fall due while every started
     // handler blocks, and for the pool to add a few workers.
     std::this_thread::sleep_for(300ms);
     const int blockedCalls = gate.Entered();
-    EXPECT_LE(blockedCalls, static_cast<int>(wpf::TimerPool::MaxWorkers()));
+    EXPECT_LE(blockedCalls, static_cast<int>(scheduler::TimerPool::MaxWorkers()));
     gate.Release();
     // A backlog would run at once, some 300 calls; merged, what follows is
     // the one tick that waited and the new ones, about one a millisecond.
@@ -306,29 +306,29 @@ TEST(Timer, TicksThatCannotStartMergeInsteadOfQueueing) {
 // Handlers that block make work wait: the pool adds workers so that every
 // timer's handler runs, and lets the extra workers go once they are idle.
 TEST(TimerPool, GrowsWhileHandlersBlockAndShrinksWhenIdle) {
-    const auto idleTimeout = wpf::TimerPool::WorkerIdleTimeout();
-    wpf::TimerPool::SetWorkerIdleTimeout(200ms);
-    const int timerCount = static_cast<int>(wpf::TimerPool::BaseWorkers()) + 4;
+    const auto idleTimeout = scheduler::TimerPool::WorkerIdleTimeout();
+    scheduler::TimerPool::SetWorkerIdleTimeout(200ms);
+    const int timerCount = static_cast<int>(scheduler::TimerPool::BaseWorkers()) + 4;
     Gate gate;
-    std::vector<std::unique_ptr<wpf::Timer>> timers;
+    std::vector<std::unique_ptr<scheduler::Timer>> timers;
     for (int i = 0; i < timerCount; ++i) {
-        timers.push_back(std::make_unique<wpf::Timer>(10));
+        timers.push_back(std::make_unique<scheduler::Timer>(10));
         timers.back()->SetAutoReset(false);
         timers.back()->AddElapsed(gate.Handler());
         timers.back()->Start();
     }
     EXPECT_TRUE(WaitUntil([&] { return gate.Entered() == timerCount; }))
         << gate.Entered() << " of " << timerCount << " handlers started";
-    EXPECT_GE(wpf::TimerPool::ThreadCount(), 1U + timerCount);
+    EXPECT_GE(scheduler::TimerPool::ThreadCount(), 1U + timerCount);
     gate.Release();
     for (auto& timer : timers) {
         timer->CloseAndWait();
     }
     EXPECT_TRUE(WaitUntil([] {
-        return wpf::TimerPool::ThreadCount() <= 1 + wpf::TimerPool::BaseWorkers();
-    })) << wpf::TimerPool::ThreadCount()
+        return scheduler::TimerPool::ThreadCount() <= 1 + scheduler::TimerPool::BaseWorkers();
+    })) << scheduler::TimerPool::ThreadCount()
         << " threads";
-    wpf::TimerPool::SetWorkerIdleTimeout(idleTimeout);
+    scheduler::TimerPool::SetWorkerIdleTimeout(idleTimeout);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "platform/wpf/timer_queue.h"
+#include "platform/scheduler/timer_queue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "platform/wpf/exceptions.h"
+#include <stdexcept>
 
-namespace wpf::detail {
+namespace scheduler::detail {
 
 namespace {
 
@@ -35,10 +35,10 @@ double TimerState::Interval() {
 }
 
 void TimerState::SetInterval(double intervalMs) {
-    // The host runtime's limits: a positive whole-millisecond count that fits
+    // System.Timers.Timer's limits: a positive whole-millisecond count that fits
     // a 32-bit signed integer once rounded up.
     if (!(intervalMs > 0) || std::ceil(intervalMs) > std::numeric_limits<std::int32_t>::max()) {
-        throw ArgumentException("Interval must be greater than 0 and at most 2147483647 ms");
+        throw std::invalid_argument("Interval must be greater than 0 and at most 2147483647 ms");
     }
     std::lock_guard lock(mutex_);
     intervalMs_ = intervalMs;
@@ -83,7 +83,7 @@ void TimerState::AddElapsed(const ElapsedEventHandler& handler) {
 
 void TimerState::RemoveElapsed(const ElapsedEventHandler& handler) {
     std::lock_guard lock(mutex_);
-    // The most recent attachment goes first, as the host runtime's events do.
+    // The most recent attachment goes first, as .NET's events do.
     auto it = std::find(handlers_.rbegin(), handlers_.rend(), handler);
     if (it != handlers_.rend()) {
         handlers_.erase(std::next(it).base());
@@ -186,7 +186,7 @@ void TimerState::Raise() {
         }
         try {
             handler(sender, args);
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the runtime's timers swallow them
+        } catch (...) {  // NOLINT(bugprone-empty-catch): System.Timers.Timer swallows them
         }
     }
     {
@@ -356,4 +356,4 @@ void WorkerPool::Run() {
     }
 }
 
-}  // namespace wpf::detail
+}  // namespace scheduler::detail

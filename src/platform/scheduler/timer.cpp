@@ -1,8 +1,8 @@
-#include "platform/wpf/timer.h"
+#include "platform/scheduler/timer.h"
 
-#include "platform/wpf/timer_queue.h"
+#include "platform/scheduler/timer_queue.h"
 
-namespace wpf {
+namespace scheduler {
 
 Timer::Timer() : Timer(100.0) {}
 
@@ -68,4 +68,4 @@ void TimerPool::SetWorkerIdleTimeout(std::chrono::milliseconds timeout) {
     detail::WorkerPool::Instance().SetIdleTimeout(timeout);
 }
 
-}  // namespace wpf
+}  // namespace scheduler

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/wpf/timer.h"
+#include "platform/scheduler/timer.h"
 
-namespace wpf::detail {
+namespace scheduler::detail {
 
 using Clock = std::chrono::steady_clock;
 
@@ -144,4 +144,4 @@ class WorkerPool {
     Clock::duration idleTimeout_ = std::chrono::seconds(10);
 };
 
-}  // namespace wpf::detail
+}  // namespace scheduler::detail
