@@ -52,8 +52,8 @@ struct Sink {
 std::wstring CreateFileBeside(const std::wstring& target, unique_file& file) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(counter.fetch_add(1)) + L".part";
+        std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter.fetch_add(1)) + L".part";
         const HANDLE created = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
