@@ -20,8 +20,9 @@ namespace TarvelMediaControl
         private static object[] callbacks_;
 
         // Starts receiving alarms on portNo (a running listener is stopped
-        // first). Returns the receiver's result (0: receiving), or -1 when
-        // no receiver could be made.
+        // first). Returns the receiver's result (0: receiving), -1 when no
+        // receiver could be made, or -2 for port 0, which is refused (a
+        // port the system picks could not be told to the devices).
         public static int Start(int portNo, AlarmCallback alarmCb, AlarmErrorCallback errorCb)
         {
             AlarmThunk alarm = alarmCb == null ? null : new AlarmThunk(alarmCb);
