@@ -88,6 +88,8 @@ class BasicSecretText {
     std::size_t size() const noexcept { return text_.size(); }
     bool empty() const noexcept { return text_.empty(); }
     std::basic_string_view<Char> view() const noexcept { return text_; }
+    // A view, never a copy: for functions that read a text.
+    operator std::basic_string_view<Char>() const noexcept { return text_; }  // NOLINT
     bool operator==(const BasicSecretText& other) const { return text_ == other.text_; }
 
   private:
