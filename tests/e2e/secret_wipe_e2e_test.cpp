@@ -111,10 +111,7 @@ TEST(SecretWipeE2E, NoFreedBlockHoldsAnyPartOfThePassword) {
     EXPECT_TRUE(reachable) << "the password did not reach the library whole";
     EXPECT_EQ(flatReachable, 1);
     EXPECT_EQ(playStatus, vidrexsdk::kPlaying);
-    EXPECT_EQ(found.blocks, 0U) << "freed blocks held part of the password, first as pattern "
-                                << found.firstPattern << " (window " << found.firstPattern / 3
-                                << ", encoding " << found.firstPattern % 3
-                                << ": 0 UTF-8, 1 UTF-16LE, 2 UTF-32LE)";
+    EXPECT_EQ(found.blocks, 0U) << test_support::Describe(found);
 }
 
 }  // namespace

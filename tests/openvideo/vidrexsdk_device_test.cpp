@@ -98,6 +98,8 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
         {"no file", nullptr, "cannot be read"},
         {"not json", "{devices: [", "invalid"},
         {"empty file", "", "is invalid"},
+        {"two values", R"({"devices": []}, {"devices": []})", "is invalid"},
+        {"a value and a stray bracket", R"({"devices": []}])", "is invalid"},
         {"number beyond a double", R"({"devices": [], "x": 1e400})", "is invalid"},
         {"port beyond 64 signed bits, which once wrapped to -1",
          R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 18446744073709551615,

@@ -38,6 +38,14 @@ class VidrexSdkSnapshot : public ::testing::Test {
   protected:
     Vidrex& V() { return *device.vidrex.get(); }
     std::string PathOf(const char* name) const { return (file.Dir().Path() / name).string(); }
+    // A small live picture in `picture`.
+    void CaptureLive() {
+        LONG out = 0;
+        ASSERT_EQ(V().SetDisplayWidth(64), kOk);
+        ASSERT_EQ(V().SetDisplayHeight(36), kOk);
+        ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
+        ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    }
 
     ScopedDeviceFile file;
     Connected device;
@@ -87,11 +95,7 @@ TEST_F(VidrexSdkSnapshot, JpegAndBitmapHoldTheCurrentFrameAtTheDisplaySize) {
 }
 
 TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {
-    LONG out = 0;
-    ASSERT_EQ(V().SetDisplayWidth(64), kOk);
-    ASSERT_EQ(V().SetDisplayHeight(36), kOk);
-    ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
-    ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    ASSERT_NO_FATAL_FAILURE(CaptureLive());
     const std::string missingFolder = PathOf("no-such-folder/frame.jpg");
     EXPECT_EQ(picture->SaveJpeg(missingFolder.c_str()), kFileError);
     EXPECT_EQ(picture->SaveImage(missingFolder.c_str()), kFileError);
@@ -105,11 +109,7 @@ TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {
 // and no file of the save's own stays behind. A picture already there is
 // replaced whole.
 TEST_F(VidrexSdkSnapshot, ASaveNeverRemovesWhatItDidNotMake) {
-    LONG out = 0;
-    ASSERT_EQ(V().SetDisplayWidth(64), kOk);
-    ASSERT_EQ(V().SetDisplayHeight(36), kOk);
-    ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
-    ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    ASSERT_NO_FATAL_FAILURE(CaptureLive());
     const std::filesystem::path folder = file.Dir().Path() / "pictures";
     std::filesystem::create_directories(folder / "empty.jpg");
     std::filesystem::create_directories(folder / "full.bmp");

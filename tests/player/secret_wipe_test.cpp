@@ -31,23 +31,6 @@ std::basic_string<Char> Units(std::u32string_view text) {
     return units;
 }
 
-std::string Utf8(std::u32string_view text) {
-    std::string bytes;
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            bytes.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return bytes;
-}
-
 class SecretWipeTest : public PlayerFixture {
   protected:
     void SetUp() override {
@@ -60,7 +43,7 @@ class SecretWipeTest : public PlayerFixture {
     // Made before any watch, so that the test's own copies are never freed
     // while one runs.
     const std::vector<std::string> windows_ = test_support::WindowsOf(kPassword, kWindow);
-    const std::string narrow_ = Utf8(kPassword);
+    const std::string narrow_ = test_support::Utf8Of(kPassword);
     const std::wstring wide_ = Units<wchar_t>(kPassword);
     const std::u16string utf16_ = Units<char16_t>(kPassword);
 };
@@ -77,7 +60,10 @@ TEST_F(SecretWipeTest, TheWatchFindsACopyInAnyEncodingAndInPart) {
         {"UTF-16LE", [&] { std::make_unique<std::u16string>(utf16_).reset(); }},
         {"UTF-32LE", [&] { std::make_unique<std::wstring>(wide_).reset(); }},
         {"its last ten characters",
-         [&] { std::make_unique<std::string>(Utf8(tail) + std::string(40, 'x')).reset(); }},
+         [&] {
+             std::make_unique<std::string>(test_support::Utf8Of(tail) + std::string(40, 'x'))
+                 .reset();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,10 +98,7 @@ TEST_F(SecretWipeTest, NoFreedBlockHoldsAnyPartOfThePassword) {
         MediaExportSetupDevice(kChannel, 2, "192.168.1.20", 554, "admin", narrow_.c_str());
         MediaExportDispose();
     });
-    EXPECT_EQ(found.blocks, 0U) << "freed blocks held part of the password, first as pattern "
-                                << found.firstPattern << " (window " << found.firstPattern / 3
-                                << ", encoding " << found.firstPattern % 3
-                                << ": 0 UTF-8, 1 UTF-16LE, 2 UTF-32LE)";
+    EXPECT_EQ(found.blocks, 0U) << test_support::Describe(found);
 }
 
 }  // namespace

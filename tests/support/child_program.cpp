@@ -53,6 +53,16 @@ struct ChildProgram::Process {
     std::string buffered;
     bool started = false;
     int status = -1;
+
+    // Some of its output; 0 once it has ended.
+    std::size_t ReadSome(char* into, std::size_t size) const {
+        DWORD read = 0;
+        if (output == nullptr ||
+            ReadFile(output, into, static_cast<DWORD>(size), &read, nullptr) == FALSE) {
+            return 0;
+        }
+        return read;
+    }
 };
 
 std::string BesideThisProgram(const std::string& program) {
@@ -101,27 +111,6 @@ bool ChildProgram::WriteLine(const std::string& line) {
            written == withEnd.size();
 }
 
-std::string ChildProgram::ReadLine() {
-    for (;;) {
-        const std::size_t end = process_->buffered.find('\n');
-        if (end != std::string::npos) {
-            std::string line = process_->buffered.substr(0, end);
-            process_->buffered.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            return line;
-        }
-        char chunk[256];
-        DWORD read = 0;
-        if (process_->output == nullptr ||
-            ReadFile(process_->output, chunk, sizeof chunk, &read, nullptr) == FALSE || read == 0) {
-            return {};
-        }
-        process_->buffered.append(chunk, read);
-    }
-}
-
 int ChildProgram::Wait() {
     CloseIfOpen(process_->input);
     if (process_->started) {
@@ -146,6 +135,12 @@ struct ChildProgram::Process {
     int output = -1;  // our end of its standard output
     std::string buffered;
     int status = -1;
+
+    // Some of its output; 0 once it has ended.
+    std::size_t ReadSome(char* into, std::size_t size) const {
+        const ssize_t read = output >= 0 ? ::read(output, into, size) : 0;
+        return read > 0 ? static_cast<std::size_t>(read) : 0;
+    }
 };
 
 namespace {
@@ -203,24 +198,6 @@ bool ChildProgram::WriteLine(const std::string& line) {
                                        static_cast<ssize_t>(withEnd.size());
 }
 
-std::string ChildProgram::ReadLine() {
-    for (;;) {
-        const std::size_t end = process_->buffered.find('\n');
-        if (end != std::string::npos) {
-            std::string line = process_->buffered.substr(0, end);
-            process_->buffered.erase(0, end + 1);
-            return line;
-        }
-        char chunk[256];
-        const ssize_t read =
-            process_->output >= 0 ? ::read(process_->output, chunk, sizeof chunk) : 0;
-        if (read <= 0) {
-            return {};
-        }
-        process_->buffered.append(chunk, static_cast<std::size_t>(read));
-    }
-}
-
 int ChildProgram::Wait() {
     CloseIfOpen(process_->input);
     if (process_->pid > 0) {
@@ -234,6 +211,26 @@ int ChildProgram::Wait() {
 }
 
 #endif
+
+std::string ChildProgram::ReadLine() {
+    for (;;) {
+        const std::size_t end = process_->buffered.find('\n');
+        if (end != std::string::npos) {
+            std::string line = process_->buffered.substr(0, end);
+            process_->buffered.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return line;
+        }
+        char chunk[256];
+        const std::size_t read = process_->ReadSome(chunk, sizeof chunk);
+        if (read == 0) {
+            return {};
+        }
+        process_->buffered.append(chunk, read);
+    }
+}
 
 ChildProgram::~ChildProgram() {
     Wait();

@@ -119,6 +119,21 @@ std::vector<std::string> WindowsOf(std::u32string_view secret, std::size_t windo
     return patterns;
 }
 
+std::string Utf8Of(std::u32string_view text) {
+    std::string bytes;
+    for (const char32_t c : text) {
+        AppendUtf8(bytes, c);
+    }
+    return bytes;
+}
+
+std::string Describe(const FreedFindings& findings) {
+    static const char* const kEncodings[] = {"UTF-8", "UTF-16LE", "UTF-32LE"};
+    return std::to_string(findings.blocks) + " freed block(s) held part of the secret, first " +
+           kEncodings[findings.firstPattern % 3] + " of the window at character " +
+           std::to_string(findings.firstPattern / 3);
+}
+
 FreedFindings FreedBlocksHolding(const std::vector<std::string>& patterns,
                                  const std::function<void()>& work) {
     blocksFound = 0;

@@ -25,10 +25,17 @@ bool FreedMemoryCanBeWatched();
 // copies and conversions of it would hold them.
 std::vector<std::string> WindowsOf(std::u32string_view secret, std::size_t window);
 
+// A text's UTF-8 bytes, made here rather than by the code under test.
+std::string Utf8Of(std::u32string_view text);
+
 struct FreedFindings {
     std::size_t blocks = 0;        // blocks that held any pattern when freed
     std::size_t firstPattern = 0;  // the index of the first pattern found
 };
+
+// For a failure message: how many blocks, and which window and encoding
+// of a WindowsOf pattern list was found first.
+std::string Describe(const FreedFindings& findings);
 
 // Runs `work` and reports the blocks freed meanwhile that hold any of
 // `patterns`.
