@@ -125,16 +125,20 @@ class GroupCommit {
         std::uint64_t taken = 0;
         try {
             const std::wstring path = queue_.front().path;
-            const DayFile::Wait wait = exiting_ ? DayFile::Wait::Last
-                                       : held_  ? DayFile::Wait::Not
-                                                : DayFile::Wait::Briefly;
+            // At exit one cycle waits for the other writer; after it, none.
+            const DayFile::Wait wait = exiting_ && !lastTryMade_ ? DayFile::Wait::Last
+                                       : held_ || lastTryMade_   ? DayFile::Wait::Not
+                                                                 : DayFile::Wait::Briefly;
             lock.unlock();
             DayFile file(path.c_str(), wait);
             lock.lock();
-            if (file.IsHeld() && !exiting_) {
-                held_ = true;
-                ArmRetry();
-                return false;
+            if (file.IsHeld()) {
+                if (!exiting_) {
+                    held_ = true;
+                    ArmRetry();
+                    return false;
+                }
+                lastTryMade_ = true;  // what waits is dropped below
             }
             held_ = false;
             std::vector<unsigned char> batch;
@@ -222,6 +226,7 @@ class GroupCommit {
     bool successorWanted_ = false;  // the writer offers its next cycle to a caller
     bool held_ = false;             // the last cycle found the file held by another writer
     bool exiting_ = false;          // the last attempt: a held file drops what waits
+    bool lastTryMade_ = false;      // that last attempt met the file held
     scheduler::Timer* retry_ = nullptr;  // tries a held file's backlog again
     std::uint64_t committed_ = 0;        // entries ever queued
     std::uint64_t settled_ = 0;          // of those, written or dropped
