@@ -305,76 +305,50 @@ namespace TarvelMediaControl
                                           : GCHandle.FromIntPtr(context).Target as TarvelMediaPlayer;
         }
 
-        private static void OnPlayStatus(IntPtr context, int channel, int status)
+        // Calls the delegate pick chooses of the control context names, when
+        // there is one; what it throws is reported as callback's.
+        private static void Deliver<T>(IntPtr context, Func<TarvelMediaPlayer, T> pick,
+                                       string callback, Action<T> call) where T : class
         {
             TarvelMediaPlayer control = Of(context);
-            PlaybackStatus host = control == null ? null : control.sessionPlayStatus_;
+            T host = control == null ? null : pick(control);
             if (host == null)
             {
                 return;
             }
             try
             {
-                host(channel, status);
+                call(host);
             }
             catch (Exception exception)
             {
-                CallbackExceptions.Report("TarvelMediaPlayer.PlaybackStatus", exception);
+                CallbackExceptions.Report(callback, exception);
             }
+        }
+
+        private static void OnPlayStatus(IntPtr context, int channel, int status)
+        {
+            Deliver(context, control => control.sessionPlayStatus_,
+                    "TarvelMediaPlayer.PlaybackStatus", host => host(channel, status));
         }
 
         private static void OnDeviceStatus(IntPtr context, int channel, int status)
         {
-            TarvelMediaPlayer control = Of(context);
-            PlaybackStatus host = control == null ? null : control.sessionDeviceStatus_;
-            if (host == null)
-            {
-                return;
-            }
-            try
-            {
-                host(channel, status);
-            }
-            catch (Exception exception)
-            {
-                CallbackExceptions.Report("TarvelMediaPlayer.PlaybackStatus", exception);
-            }
+            Deliver(context, control => control.sessionDeviceStatus_,
+                    "TarvelMediaPlayer.PlaybackStatus", host => host(channel, status));
         }
 
         private static void OnFrameRendered(IntPtr context, int timeZone, IntPtr text)
         {
-            TarvelMediaPlayer control = Of(context);
-            FrameRender host = control == null ? null : control.sessionPlayFrame_;
-            if (host == null)
-            {
-                return;
-            }
-            try
-            {
-                host(timeZone, Marshal.PtrToStringUni(text));
-            }
-            catch (Exception exception)
-            {
-                CallbackExceptions.Report("TarvelMediaPlayer.FrameRender", exception);
-            }
+            Deliver(context, control => control.sessionPlayFrame_, "TarvelMediaPlayer.FrameRender",
+                    host => host(timeZone, Marshal.PtrToStringUni(text)));
         }
 
         private static void OnErrorStatus(IntPtr context, int status, IntPtr text)
         {
-            TarvelMediaPlayer control = Of(context);
-            ErrorStatus host = control == null ? null : control.sessionErrorStatus_;
-            if (host == null)
-            {
-                return;
-            }
-            try
-            {
-                host(status, Marshal.PtrToStringUni(text));
-            }
-            catch (Exception exception)
-            {
-                CallbackExceptions.Report("TarvelMediaPlayer.ErrorStatus", exception);
-            }
+            Deliver(context, control => control.sessionErrorStatus_,
+                    "TarvelMediaPlayer.ErrorStatus",
+                    host => host(status, Marshal.PtrToStringUni(text)));
         }
     }
 }

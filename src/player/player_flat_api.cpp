@@ -98,11 +98,24 @@ bool FitsAnsiField(const WideText& text, int maxBytes) {
     return size - 1 <= maxBytes;
 }
 
-bool DeviceTextsFit(const WideText& deviceIP, const WideText& userName, const WideText& password) {
-    return FitsAnsiField(deviceIP, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES) &&
-           FitsAnsiField(userName, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES) &&
-           FitsAnsiField(password, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES);
-}
+// The device's three texts, widened for the control.
+struct DeviceTexts {
+    DeviceTexts(const char16_t* deviceIP, const char16_t* userName, const char16_t* password)
+        : address(WideFromUtf16(deviceIP)),
+          user(WideFromUtf16(userName)),
+          secret(WideFromUtf16(password)) {}
+
+    // Whether each fits its field of the session.
+    bool Fit() const {
+        return FitsAnsiField(address, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES) &&
+               FitsAnsiField(user, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES) &&
+               FitsAnsiField(secret, MEDIAPLAYER_MAX_DEVICE_TEXT_BYTES);
+    }
+
+    WideText address;
+    WideText user;
+    WideText secret;
+};
 
 }  // namespace
 
@@ -164,15 +177,13 @@ MediaPlayerCreate(int32_t deviceType, const char16_t* deviceIP, int32_t devicePo
         return MEDIAPLAYER_ERROR_INVALID_ARGUMENT;
     }
     return Guarded([&] {
-        const WideText address = WideFromUtf16(deviceIP);
-        const WideText user = WideFromUtf16(userName);
-        const WideText secret = WideFromUtf16(password);
-        if (!DeviceTextsFit(address, user, secret)) {
+        const DeviceTexts texts(deviceIP, userName, password);
+        if (!texts.Fit()) {
             return MEDIAPLAYER_ERROR_TEXT_TOO_LONG;
         }
         auto entry = std::make_shared<TablePlayer>(
-            deviceType, address.get(), devicePort, user.get(), secret.get(), lchannel,
-            WideFromUtf16(targetDate).get(), isLivePlay != 0, enableAudio != 0);
+            deviceType, texts.address.get(), devicePort, texts.user.get(), texts.secret.get(),
+            lchannel, WideFromUtf16(targetDate).get(), isLivePlay != 0, enableAudio != 0);
         *player = PlayerTable::Instance().Add(std::move(entry));
         return MEDIAPLAYER_OK;
     });
@@ -334,14 +345,12 @@ MediaPlayerTestDevice(int32_t deviceType, const char16_t* deviceIP, int32_t devi
         return MEDIAPLAYER_ERROR_INVALID_ARGUMENT;
     }
     return Guarded([&] {
-        const WideText address = WideFromUtf16(deviceIP);
-        const WideText user = WideFromUtf16(userName);
-        const WideText secret = WideFromUtf16(passWord);
-        if (!DeviceTextsFit(address, user, secret)) {
+        const DeviceTexts texts(deviceIP, userName, passWord);
+        if (!texts.Fit()) {
             return MEDIAPLAYER_ERROR_TEXT_TOO_LONG;
         }
-        *connected = PlayerControl::TestDevice(deviceType, address.get(), devicePort, user.get(),
-                                               secret.get())
+        *connected = PlayerControl::TestDevice(deviceType, texts.address.get(), devicePort,
+                                               texts.user.get(), texts.secret.get())
                          ? 1
                          : 0;
         return MEDIAPLAYER_OK;

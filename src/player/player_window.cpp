@@ -22,6 +22,9 @@ HWND PlayerControl::BuildWindow(HWND hwndParent, const SessionCallbacks& callbac
     if (std::exchange(buildAttempted_, true) || disposed_) {
         return player;
     }
+    // Read back from this local: once the timers run, a frame-time callback
+    // may tear the control down on its own thread before this returns.
+    HWND window = nullptr;
     const bool built = GuardWindowStep(L"BuildWindowCore", [&] {
         if (!_Playback) {
             return;  // closed already: a window is built once in a control's life
@@ -30,8 +33,9 @@ HWND PlayerControl::BuildWindow(HWND hwndParent, const SessionCallbacks& callbac
         // this one was constructed; registering again is a quiet no-op
         // while it exists.
         Initialize();
-        player = CreateWindowExA(0, kPlaybackClassNameA, "", kPlayerWindowStyle, 0, 0, 0, 0,
-                                 hwndParent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window = player =
+            CreateWindowExA(0, kPlaybackClassNameA, "", kPlayerWindowStyle, 0, 0, 0, 0, hwndParent,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
         if (player != nullptr) {
             windowThread_ = std::this_thread::get_id();
             windowLink_ = WindowLink::Hook(player, this);
@@ -50,7 +54,7 @@ HWND PlayerControl::BuildWindow(HWND hwndParent, const SessionCallbacks& callbac
         }
         StartTimers();
     });
-    return built ? player : nullptr;
+    return built ? window : nullptr;
 }
 
 void PlayerControl::DestroyWindow(HWND hwnd) {

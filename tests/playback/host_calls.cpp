@@ -56,6 +56,30 @@ std::string Quoted(const char* text) {
     return text != nullptr ? "\"" + std::string(text) + "\"" : "null";
 }
 
+constexpr char kPlay[] = "play";
+constexpr char kDevice[] = "device";
+constexpr char kError[] = "error";
+constexpr char kMp4[] = "mp4";
+constexpr char kFrame[] = "frame";
+constexpr char kOtherFrame[] = "otherFrame";
+
+// "<kind>(<first>,<second>)", the kind marked when the context is not ours.
+std::string Line(void* context, const char* kind, const std::string& first,
+                 const std::string& second) {
+    return OfContext(context, kind) + "(" + first + "," + second + ")";
+}
+
+template <const char* Kind>
+void StatusCall(void* context, LONG first, LONG second) {
+    Record(Line(context, Kind, std::to_string(first), std::to_string(second)));
+}
+
+// KeepText: the text pointer is what LastText reports afterwards.
+template <const char* Kind, typename Text, bool KeepText>
+void TextCall(void* context, LONG value, Text text) {
+    Record(Line(context, Kind, std::to_string(value), Quoted(text)), KeepText ? text : nullptr);
+}
+
 }  // namespace
 
 void Reset() {
@@ -81,48 +105,22 @@ const char* LastText() {
 }
 
 HostStatusCallback Play() {
-    return {[](void* context, LONG channel, LONG status) {
-                Record(OfContext(context, "play") + "(" + std::to_string(channel) + "," +
-                       std::to_string(status) + ")");
-            },
-            TheContext()};
+    return {&StatusCall<kPlay>, TheContext()};
 }
 HostStatusCallback Device() {
-    return {[](void* context, LONG channel, LONG status) {
-                Record(OfContext(context, "device") + "(" + std::to_string(channel) + "," +
-                       std::to_string(status) + ")");
-            },
-            TheContext()};
+    return {&StatusCall<kDevice>, TheContext()};
 }
 HostTextCallback Error() {
-    return {[](void* context, LONG error, const char* description) {
-                Record(OfContext(context, "error") + "(" + std::to_string(error) + "," +
-                           Quoted(description) + ")",
-                       description);
-            },
-            TheContext()};
+    return {&TextCall<kError, const char*, true>, TheContext()};
 }
 HostTextCallback Mp4() {
-    return {[](void* context, LONG status, const char* fileName) {
-                Record(OfContext(context, "mp4") + "(" + std::to_string(status) + "," +
-                           Quoted(fileName) + ")",
-                       fileName);
-            },
-            TheContext()};
+    return {&TextCall<kMp4, const char*, true>, TheContext()};
 }
 HostFrameCallback Frame() {
-    return {[](void* context, LONG timeZone, char* frameTime) {
-                Record(OfContext(context, "frame") + "(" + std::to_string(timeZone) + "," +
-                       Quoted(frameTime) + ")");
-            },
-            TheContext()};
+    return {&TextCall<kFrame, char*, false>, TheContext()};
 }
 HostFrameCallback OtherFrame() {
-    return {[](void* context, LONG timeZone, char* frameTime) {
-                Record(OfContext(context, "otherFrame") + "(" + std::to_string(timeZone) + "," +
-                       Quoted(frameTime) + ")");
-            },
-            TheContext()};
+    return {&TextCall<kOtherFrame, char*, false>, TheContext()};
 }
 
 }  // namespace host_calls

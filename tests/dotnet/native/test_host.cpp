@@ -13,6 +13,7 @@
 #include "hostkit/devices_file.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/win32.h"
+#include "support/message_pump.h"
 
 #define TEST_HOST_API extern "C" __attribute__((visibility("default")))
 
@@ -46,13 +47,7 @@ TEST_HOST_API int32_t TestHostDestroyWindow(void* window) {
 // loop would (windows handed back to their own thread end here); returns
 // how many.
 TEST_HOST_API int32_t TestHostTakeMessages() {
-    int32_t taken = 0;
-    MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        DispatchMessageW(&msg);
-        ++taken;
-    }
-    return taken;
+    return test_support::TakeMessages();
 }
 
 TEST_HOST_API int32_t TestHostIsWindow(void* window) {
