@@ -26,8 +26,9 @@ namespace {
 
 using TarvelMediaControl::TarvelMediaPlayer;
 
-// Characters beyond ASCII; its UTF-8 fits the session's 29 bytes.
-constexpr char32_t kPassword[] = U"Zr8%yJ3!qWn5&cX7*mT2@b\u00fc\u20ac";
+// Characters beyond ASCII, and as long as the session's 29 bytes take; a
+// short one lives inside the strings' own small buffers.
+constexpr std::u32string_view kPasswords[] = {U"Zr8%yJ3!qWn5&cX7*mT2@b\u00fc\u20ac", U"Qx7!mK2#pL"};
 
 // The device file, written from a buffer on the stack: memory the test
 // frees with the password in it could be handed out again to the module and
@@ -52,16 +53,19 @@ bool WriteDeviceFileLeavingNoCopy(const std::string& path, const SimDevice& devi
     return written;
 }
 
-TEST(SecretWipeE2E, NoFreedBlockHoldsAnyPartOfThePassword) {
+class SecretWipeE2E : public ::testing::TestWithParam<std::u32string_view> {};
+
+TEST_P(SecretWipeE2E, NoFreedBlockHoldsAnyPartOfThePassword) {
     if (!test_support::FreedMemoryCanBeWatched()) {
         GTEST_SKIP() << "the sanitizers' allocator cannot be watched";
     }
     SimEnvironment environment;
     HostWindow host(320, 180);
     // Everything the test itself holds is made before the watch.
-    const std::vector<std::string> windows = test_support::WindowsOf(kPassword, 8);
-    const std::u16string utf16(std::begin(kPassword), std::end(kPassword) - 1);
-    const std::wstring wide(std::begin(kPassword), std::end(kPassword) - 1);
+    const std::u32string_view password = GetParam();
+    const std::vector<std::string> windows = test_support::WindowsOf(password, 8);
+    const std::u16string utf16(password.begin(), password.end());
+    const std::wstring wide(password.begin(), password.end());
     SimDevice device = environment.Device();
     device.password = NarrowText(wide.c_str());
     // A file the library has not read yet: it is read and parsed while
@@ -113,6 +117,9 @@ TEST(SecretWipeE2E, NoFreedBlockHoldsAnyPartOfThePassword) {
     EXPECT_EQ(playStatus, vidrexsdk::kPlaying);
     EXPECT_EQ(found.blocks, 0U) << test_support::Describe(found);
 }
+
+INSTANTIATE_TEST_SUITE_P(Passwords, SecretWipeE2E, ::testing::ValuesIn(kPasswords),
+                         [](const auto& row) { return row.index == 0 ? "Long" : "Short"; });
 
 }  // namespace
 }  // namespace e2e

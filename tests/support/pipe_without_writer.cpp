@@ -12,7 +12,7 @@
 
 namespace test_support {
 
-PipeWithoutWriter::PipeWithoutWriter(const std::filesystem::path& folder) {
+PipeWithoutWriter::PipeWithoutWriter([[maybe_unused]] const std::filesystem::path& folder) {
 #if defined(_WIN32)
     path_ = "\\\\.\\pipe\\mediacontrol-test-" + std::to_string(GetCurrentProcessId());
     server_ =

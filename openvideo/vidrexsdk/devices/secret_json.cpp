@@ -8,11 +8,14 @@ namespace vidrexsdk {
 namespace {
 
 // The parser keeps a copy of each token it reads in a buffer of its own,
-// which grows by reallocation as a token outgrows it and is freed unwiped.
-// So the text is parsed framed as ["xx…x", <text>, "xx…x"], both strings as
-// long as the text: the first token sizes that buffer for every later one
-// at once, and the last overwrites whatever the buffer still holds before
-// it goes. Neither copy of the x's is a secret.
+// which grows by reallocation when a token outgrows it, and is freed
+// unwiped. So the text is parsed framed as ["xx…x", <text>, "xx…x"]: the
+// first string sizes that buffer for every shorter token at once, so no
+// reallocation frees a copy of one, and the last overwrites what the buffer
+// still holds of them before it goes. 16 KiB of x's cost the parse little,
+// and no password or address with credentials comes near that length.
+constexpr std::size_t kFrameTokenChars = std::size_t{16} << 10;
+
 class FramedText {
   public:
     class Iterator {
@@ -48,27 +51,29 @@ class FramedText {
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Size()}; }
     // Where the text itself starts.
-    std::size_t Offset() const { return 4 + text_.size(); }
+    std::size_t Offset() const { return 4 + kFrameTokenChars; }
 
   private:
-    std::size_t Size() const { return 8 + 3 * text_.size(); }
+    // '[' '"' x… '"' ',' <text> ',' '"' x… '"' ']'
+    std::size_t Size() const { return Offset() + text_.size() + 4 + kFrameTokenChars; }
 
     char At(std::size_t at) const {
-        const std::size_t n = text_.size();
+        const std::size_t x = kFrameTokenChars;
+        const std::size_t afterText = Offset() + text_.size();
+        if (at >= Offset() && at < afterText) {
+            return text_[at - Offset()];
+        }
         if (at == 0) {
             return '[';
         }
-        if (at == 1 || at == 2 + n || at == 5 + 2 * n || at == 6 + 3 * n) {
+        if (at == 1 || at == 2 + x || at == afterText + 1 || at == afterText + 2 + x) {
             return '"';
         }
-        if (at == 3 + n || at == 4 + 2 * n) {
+        if (at == 3 + x || at == afterText) {
             return ',';
         }
-        if (at == 7 + 3 * n) {
+        if (at == afterText + 3 + x) {
             return ']';
-        }
-        if (at >= Offset() && at < Offset() + n) {
-            return text_[at - Offset()];
         }
         return 'x';
     }
