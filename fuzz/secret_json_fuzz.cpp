@@ -1,6 +1,8 @@
 // The device file's parse, framed so that the parser leaves no copy of a
 // password behind, accepts exactly the texts a plain parse accepts and
 // gives the same value: no text completes the frame into something else.
+// Only a NUL byte, which a plain parse takes for the end of the text (and
+// so would ignore what follows), is refused wherever it stands.
 #include <nlohmann/json.hpp>
 
 #include "devices/secret_json.h"
@@ -8,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const bool accepted = nlohmann::json::accept(text.begin(), text.end());
+    const bool accepted = text.find('\0') == std::string_view::npos &&
+                          nlohmann::json::accept(text.begin(), text.end());
     try {
         const vidrexsdk::SecretJson framed = vidrexsdk::ParseLeavingNoCopy(text);
         FUZZ_CHECK(accepted);

@@ -143,6 +143,17 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
     }
 }
 
+// A parser that took the NUL for the end would read the device and ignore
+// the rest of the file.
+TEST(VidrexSdkDevice, ANulByteMakesTheFileInvalid) {
+    const ScopedDeviceFile file(std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1",)"
+                                            R"( "port": 8000, "userName": "operator",)"
+                                            R"( "password": "camera-test-pw", "channels": []}]})") +
+                                std::string(1, '\0') + "]");
+    unique_vidrex vidrex(GetVidrex());
+    EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
+}
+
 TEST(VidrexSdkDevice, RefusedLoginIsReportedWithoutThePassword) {
     const ScopedDeviceFile file;
     RecordingListener listener;

@@ -1,5 +1,6 @@
 #include "devices/secret_json.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -12,9 +13,11 @@ namespace {
 // unwiped. So the text is parsed framed as ["xx…x", <text>, "xx…x"]: the
 // first string sizes that buffer for every shorter token at once, so no
 // reallocation frees a copy of one, and the last overwrites what the buffer
-// still holds of them before it goes. 16 KiB of x's cost the parse little,
-// and no password or address with credentials comes near that length.
-constexpr std::size_t kFrameTokenChars = std::size_t{16} << 10;
+// still holds of them before it goes. The frame's strings are as long as
+// the text, no token of which can be longer, but no longer than 16 KiB,
+// which no password or address with credentials comes near: the frame
+// costs a parse no more than the text itself does, or little.
+constexpr std::size_t kMostFrameTokenChars = std::size_t{16} << 10;
 
 class FramedText {
   public:
@@ -46,19 +49,20 @@ class FramedText {
         std::size_t at_ = 0;
     };
 
-    explicit FramedText(std::string_view text) : text_(text) {}
+    explicit FramedText(std::string_view text)
+        : text_(text), x_(std::min(text.size(), kMostFrameTokenChars)) {}
 
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Size()}; }
     // Where the text itself starts.
-    std::size_t Offset() const { return 4 + kFrameTokenChars; }
+    std::size_t Offset() const { return 4 + x_; }
 
   private:
     // '[' '"' x… '"' ',' <text> ',' '"' x… '"' ']'
-    std::size_t Size() const { return Offset() + text_.size() + 4 + kFrameTokenChars; }
+    std::size_t Size() const { return Offset() + text_.size() + 4 + x_; }
 
     char At(std::size_t at) const {
-        const std::size_t x = kFrameTokenChars;
+        const std::size_t x = x_;
         const std::size_t afterText = Offset() + text_.size();
         if (at >= Offset() && at < afterText) {
             return text_[at - Offset()];
@@ -79,6 +83,7 @@ class FramedText {
     }
 
     std::string_view text_;
+    std::size_t x_;  // the length of the frame's strings
 };
 
 }  // namespace

@@ -19,7 +19,8 @@ using SecretJson = nlohmann::basic_json<std::map, std::vector, WipingString<char
                                         std::int64_t, std::uint64_t, double, WipingAllocator>;
 
 // Parses `text` as one JSON value. Throws std::runtime_error saying what is
-// wrong and where, never quoting the text.
+// wrong and where, never quoting the text. A NUL byte anywhere is wrong (a
+// plain parse would end the text there and ignore the rest).
 SecretJson ParseLeavingNoCopy(std::string_view text);
 
 }  // namespace vidrexsdk
