@@ -37,6 +37,7 @@ if(NOT WIN32)
       platform/seam_guard.h
       platform/ansi_text.h
       platform/scope_exit.h
+      platform/secret_memory.h
       platform/unique_any.h
       platform/win32/win32.h
       platform/win32/codepage.h
@@ -44,6 +45,7 @@ if(NOT WIN32)
       platform/win32/error.h
       platform/win32/file.h
       platform/win32/gdi.h
+      platform/win32/memory.h
       platform/win32/message.h
       platform/win32/thread.h
       platform/win32/types.h

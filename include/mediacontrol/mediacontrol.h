@@ -140,10 +140,17 @@ MEDIACONTROL_API(void) MediaExportDispose(void);
 
 /* ---- Alarms ---- */
 
-/* Starts receiving alarms on `portNo`. Returns the receiver's own result of
- * attaching the listener, unchanged (failures included), or -1 when no
- * receiver could be made. Unless no receiver could be made, the receiver
- * and listener stay held whatever the result, until AlarmListenerStop. */
+/* AlarmListenerStart's answer to port 0: refused, no receiver made. A port
+ * the system would pick could never be told to the devices that send the
+ * alarms, and the alarm library has no way to tell it. */
+#define ALARMLISTENER_PORT_REFUSED (-2)
+
+/* Stops a listener that runs, then starts receiving alarms on `portNo`.
+ * Returns the receiver's own result of attaching the listener, unchanged
+ * (failures included, also for a port outside 1..65535), -1 when no
+ * receiver could be made, or ALARMLISTENER_PORT_REFUSED for port 0. Unless
+ * no receiver was made, the receiver and listener stay held whatever the
+ * result, until AlarmListenerStop. */
 MEDIACONTROL_API(int32_t)
 AlarmListenerStart(int32_t portNo, AlarmCallback alarmCb, AlarmErrorCallback errorCb);
 /* Stops receiving and releases the receiver. Returns -1 when nothing was

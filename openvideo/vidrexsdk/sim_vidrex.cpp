@@ -97,7 +97,7 @@ LONG SimVidrex::SetUserName(const char* userName) {
     return ChangeSetting(settings_.userName, std::string(userName != nullptr ? userName : ""));
 }
 LONG SimVidrex::SetPassword(const char* password) {
-    return ChangeSetting(settings_.password, std::string(password != nullptr ? password : ""));
+    return ChangeSetting(settings_.password, SecretText(password));
 }
 
 LONG SimVidrex::GetConnectStatus() {

@@ -35,6 +35,12 @@ IAppCallBack* CallBackView(CPlaybackCB* sink) {
     return sink != nullptr ? static_cast<IAppCallBack*>(sink) : nullptr;
 }
 
+void LogSnapShotFailure(LONG result) {
+    CString message;
+    message.Format(L"Snapshot fail, ret = %ld", result);
+    Utilities::WriteException(message, kSnapShotMethod);
+}
+
 void SendPlayControl(Vidrex& vidrex, CPlaybackCB* sink, LONG command, LONG parameter) {
     LONG out = 0;
     vidrex.PlayControl(command, parameter, out, kCallFlag, CallBackView(sink));
@@ -181,14 +187,18 @@ LONG CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
         Utilities::WriteException(L"Snapshot refused: no picture object", kSnapShotMethod);
         return kNoStatus;
     }
-    const LONG result = _Vidrex->CapturePicture(_Picture.get());
-    if (result != 0) {
-        CString message;
-        message.Format(L"Snapshot fail, ret = %ld", result);
-        Utilities::WriteException(message, kSnapShotMethod);
-        return result;
+    const LONG captured = _Vidrex->CapturePicture(_Picture.get());
+    if (captured != 0) {
+        LogSnapShotFailure(captured);
+        return captured;
     }
-    return isJpegFormat ? _Picture->SaveJpeg(path) : _Picture->SaveImage(path);
+    // A save that fails (a missing or read-only folder) is no less a
+    // failure for the host than a capture that does.
+    const LONG saved = isJpegFormat ? _Picture->SaveJpeg(path) : _Picture->SaveImage(path);
+    if (saved != 0) {
+        LogSnapShotFailure(saved);
+    }
+    return saved;
 }
 
 // The audio operations return the library's result unchanged. Without a

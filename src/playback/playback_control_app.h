@@ -55,7 +55,8 @@ class CPlaybackControlApp {
     void SetFrameRendered(HostFrameCallback currFrame);
     std::uint32_t OnPlaybackHandler();
     // 0 when the frame was captured and saved; otherwise the library's
-    // failure code, or -1 when nothing was captured.
+    // failure code of the capture or of the save (both logged as "Snapshot
+    // fail, ret = <code>"), or -1 when nothing was captured.
     LONG SnapShot(bool isJpegFormat, const char* fileName);
     LONG SetAudioStream(bool status);
     LONG SetAudioSendVolume(bool mute, LONG value);

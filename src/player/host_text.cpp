@@ -37,11 +37,7 @@ void FreeText(char* text) {
 }
 
 void WipeAndFreeText(char* text) {
-    // Volatile stores, which the compiler may not drop as dead.
-    volatile char* bytes = text;
-    for (std::size_t i = 0, n = std::strlen(text); i < n; ++i) {
-        bytes[i] = '\0';
-    }
+    SecureZeroMemory(text, std::strlen(text));
     FreeText(text);
 }
 

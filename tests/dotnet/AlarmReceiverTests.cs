@@ -102,6 +102,7 @@ namespace TarvelMediaControl.Tests
             AlarmReceiver receiver = Receiver();
             Assert.Throws<ArgumentOutOfRangeException>(() => receiver.Start(65536));
             Assert.Throws<ArgumentOutOfRangeException>(() => receiver.Start(-1));
+            Assert.Throws<ArgumentOutOfRangeException>(() => receiver.Start(0));
             using (var taken = new UdpClient(new IPEndPoint(IPAddress.Loopback, port_)))
             {
                 var refused = Assert.Throws<MediaControlException>(() => receiver.Start(port_));

@@ -162,6 +162,18 @@ TEST(AlarmsPortE2E, PortOutOfRangeReturnsTheReceiversRefusalAndReceivesNothing) 
     }
 }
 
+// The library would bind a port of the system's choosing, which the host
+// could never learn nor tell its devices.
+TEST(AlarmsPortE2E, PortZeroIsRefusedAndOpensNoSocket) {
+    hostkit::AlarmInbox box;
+    inbox = &box;
+    const int socketsBefore = OpenSockets();
+    EXPECT_EQ(AlarmListenerStart(0, &OnAlarm, &OnAlarmError), ALARMLISTENER_PORT_REFUSED);
+    EXPECT_EQ(OpenSockets(), socketsBefore);
+    EXPECT_EQ(AlarmListenerStop(), -1) << "nothing was started";
+    inbox = nullptr;
+}
+
 TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {
     const auto datagram = environment_.File("alarm.json");
     std::ofstream(datagram, std::ios::binary)

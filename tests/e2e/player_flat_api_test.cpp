@@ -362,6 +362,35 @@ TEST_F(PlayerFlatApiE2E, SnapshotPathKeepsCharactersBeyondAscii) {
     EXPECT_EQ(MediaPlayerRelease(player), MEDIAPLAYER_OK);
 }
 
+// A snapshot that cannot be saved is reported to the host and logged, and
+// what stands at its path stays as it was.
+TEST_F(PlayerFlatApiE2E, ASnapshotThatCannotBeSavedIsReportedAndLogged) {
+    const MediaPlayerHandle player = CreateLive(environment_.Device().password);
+    const MediaPlayerCallbacks statusOnly{OnPlayStatus, nullptr, nullptr, nullptr};
+    ASSERT_EQ(MediaPlayerSetDelegate(player, &statusOnly, &events_), MEDIAPLAYER_OK);
+    ASSERT_NE(Build(player), nullptr);
+    ASSERT_TRUE(
+        hostkit::WaitUntil([&] { return events_.LastPlayStatus() == vidrexsdk::kPlaying; }));
+    const std::filesystem::path folderInTheWay = environment_.File("in-the-way.jpg");
+    std::filesystem::create_directory(folderInTheWay);
+
+    for (const std::filesystem::path& path :
+         {environment_.File("missing") / "frame.jpg", folderInTheWay}) {
+        SCOPED_TRACE(path.string());
+        int32_t libraryResult = 7;
+        EXPECT_EQ(MediaPlayerSnapShot(player, 1, Utf16(path.string()).c_str(), &libraryResult),
+                  MEDIAPLAYER_ERROR_LIBRARY);
+        EXPECT_EQ(libraryResult, vidrexsdk::kFileError);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+    EXPECT_TRUE(std::filesystem::is_empty(folderInTheWay));
+    EXPECT_FALSE(std::filesystem::exists(environment_.File("missing")));
+    const auto logged = environment_.Log().WithMessage(L"Snapshot fail, ret = 9");
+    ASSERT_EQ(logged.size(), 2U);
+    EXPECT_EQ(logged[0].method, L"SnapShot");
+    EXPECT_EQ(MediaPlayerRelease(player), MEDIAPLAYER_OK);
+}
+
 TEST_F(PlayerFlatApiE2E, DestroyWindowClosesTheSessionAndDestroysOnlyTheOwnWindow) {
     const MediaPlayerHandle other = CreateLive(environment_.Device().password);
     const MediaPlayerWindow otherWindow = Build(other);

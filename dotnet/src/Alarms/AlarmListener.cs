@@ -46,8 +46,9 @@ namespace TarvelMediaControl
         /// <param name="portNo">The port to receive on.</param>
         /// <param name="alarmCb">Called for each alarm; may be null.</param>
         /// <param name="errorCb">Called for each error of the alarm library; may be null.</param>
-        /// <returns>The alarm library's result (0: receiving), or -1 when no receiver could be
-        /// made. Whatever it is, <see cref="Stop"/> releases what was made.</returns>
+        /// <returns>The alarm library's result (0: receiving), -1 when no receiver could be
+        /// made, or -2 for port 0, which is refused (a port the system picked could not be told to
+        /// the devices). Whatever it is, <see cref="Stop"/> releases what was made.</returns>
         /// <exception cref="InvalidOperationException">An <see cref="AlarmReceiver"/> is
         /// started.</exception>
         public static int Start(int portNo, AlarmCallback alarmCb, AlarmErrorCallback errorCb)

@@ -88,8 +88,9 @@ namespace TarvelMediaControl
         }
 
         /// <summary>Starts receiving alarms on a port.</summary>
-        /// <param name="port">The port, 0 to 65535 (what 0 selects is the alarm library's).</param>
-        /// <exception cref="ArgumentOutOfRangeException"><paramref name="port"/> is outside 0 to
+        /// <param name="port">The port, 1 to 65535 (0 is refused: a port the system picked could
+        /// not be told to the devices).</param>
+        /// <exception cref="ArgumentOutOfRangeException"><paramref name="port"/> is outside 1 to
         /// 65535.</exception>
         /// <exception cref="ObjectDisposedException">The receiver is disposed.</exception>
         /// <exception cref="InvalidOperationException">This receiver is already started, or another
@@ -100,9 +101,9 @@ namespace TarvelMediaControl
         /// stays started.</exception>
         public void Start(int port)
         {
-            if (port < 0 || port > 65535)
+            if (port < 1 || port > 65535)
             {
-                throw new ArgumentOutOfRangeException("port", port, "a port is 0 to 65535");
+                throw new ArgumentOutOfRangeException("port", port, "a port is 1 to 65535");
             }
             lock (gate_)
             {

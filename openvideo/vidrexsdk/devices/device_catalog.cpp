@@ -1,22 +1,19 @@
 #include "devices/device_catalog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
+#include "devices/device_file.h"
+#include "devices/secret_json.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
 namespace {
 
-using nlohmann::json;
+// The file holds passwords: nothing of it may stay in memory given back.
+using json = SecretJson;
 
 using Catalog = DeviceFileContents;
 
@@ -39,12 +36,17 @@ LONG IntegerMember(const json& object, const char* name) {
     return static_cast<LONG>(value.get<long long>());
 }
 
-std::string TextMember(const json& object, const char* name) {
+const WipingString<char>& TextOf(const json& object, const char* name) {
     const json& value = Member(object, name);
     if (!value.is_string()) {
         throw std::runtime_error(std::string("\"") + name + "\" is not a text");
     }
-    return value.get<std::string>();
+    return value.get_ref<const WipingString<char>&>();
+}
+
+std::string TextMember(const json& object, const char* name) {
+    const WipingString<char>& text = TextOf(object, name);
+    return {text.data(), text.size()};
 }
 
 Millis TimeMember(const json& object, const char* name) {
@@ -91,7 +93,7 @@ Device ParseDevice(const json& entry) {
     device.address = TextMember(entry, "address");
     device.port = IntegerMember(entry, "port");
     device.userName = TextMember(entry, "userName");
-    device.password = TextMember(entry, "password");
+    device.password = SecretText(std::string_view(TextOf(entry, "password")));
     if (entry.contains("utcOffsetSeconds")) {
         device.utcOffsetSeconds = IntegerMember(entry, "utcOffsetSeconds");
     }
@@ -113,53 +115,26 @@ Device ParseDevice(const json& entry) {
     return device;
 }
 
-Catalog ParseCatalog(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    // Read through the stream buffer: GCC 12 at -O3 warns of a null
-    // dereference inside istreambuf_iterator's inlined string construction.
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    const std::string text = contents.str();
-    if (!in.is_open() || in.bad()) {
-        Catalog catalog;
-        catalog.problem = "the device file " + path + " cannot be read";
+Catalog ParseCatalog(DeviceFile& file) {
+    const DeviceFileBytes text = file.Read();
+    Catalog catalog;
+    if (!file.Problem().empty()) {
+        catalog.problem = file.Problem();
         return catalog;
     }
-    Catalog catalog = ParseDeviceFile(text);
+    catalog = ParseDeviceFile(std::string_view(text.data(), text.size()));
     if (!catalog.problem.empty()) {
-        catalog.problem = "the device file " + path + " is invalid: " + catalog.problem;
+        catalog.problem =
+            "the device file " + file.Stamp().path + " is invalid: " + catalog.problem;
     }
     return catalog;
 }
 
-struct FileStamp {
-    std::string path;
-    long long size = -1;
-    long long modifiedNanoseconds = -1;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::string& path) {
-    FileStamp stamp{path};
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return stamp;
-    }
-    const auto modified = std::filesystem::last_write_time(path, error);
-    if (error) {
-        return stamp;
-    }
-    stamp.size = static_cast<long long>(size);
-    stamp.modifiedNanoseconds = static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
-    return stamp;
-}
-
-// The one parsed catalog of the process, shared by every Vidrex.
+// The one parsed catalog of the process, shared by every Vidrex. The file
+// is opened at each look-up and read again only when it changed.
 std::shared_ptr<const Catalog> CurrentCatalog() {
     static std::mutex mutex;
-    static FileStamp cachedStamp;
+    static DeviceFileStamp cachedStamp;
     static std::shared_ptr<const Catalog> cached;
 
     const char* variable = std::getenv(kDevicesVariable);
@@ -168,18 +143,18 @@ std::shared_ptr<const Catalog> CurrentCatalog() {
         none->problem = std::string("no device file: ") + kDevicesVariable + " is not set";
         return none;
     }
-    const FileStamp stamp = StampOf(variable);
+    DeviceFile file(variable);
     const std::lock_guard lock(mutex);
-    if (!cached || !(stamp == cachedStamp)) {
-        cached = std::make_shared<const Catalog>(ParseCatalog(stamp.path));
-        cachedStamp = stamp;
+    if (!cached || !file.Problem().empty() || !(file.Stamp() == cachedStamp)) {
+        cached = std::make_shared<const Catalog>(ParseCatalog(file));
+        cachedStamp = file.Problem().empty() ? file.Stamp() : DeviceFileStamp{};
     }
     return cached;
 }
 
 // Compares without stopping at the first difference, so the time a refusal
 // takes says nothing about how much of the password was right.
-bool SameSecret(const std::string& a, const std::string& b) {
+bool SameSecret(std::string_view a, std::string_view b) {
     unsigned difference = a.size() == b.size() ? 0U : 1U;
     for (std::size_t i = 0; i < a.size(); ++i) {
         difference |=
@@ -193,7 +168,7 @@ bool SameSecret(const std::string& a, const std::string& b) {
 DeviceFileContents ParseDeviceFile(std::string_view text) {
     Catalog catalog;
     try {
-        const json document = json::parse(text.begin(), text.end());
+        const json document = ParseLeavingNoCopy(text);
         const json& devices = Member(document, "devices");
         if (!devices.is_array()) {
             throw std::runtime_error("\"devices\" is not a list");
@@ -246,7 +221,7 @@ LoginAnswer LogIn(const DeviceSettings& settings) {
         if (device->type == settings.type && device->address == settings.address &&
             device->port == settings.port) {
             if (device->userName == settings.userName &&
-                SameSecret(device->password, settings.password)) {
+                SameSecret(device->password.view(), settings.password.view())) {
                 return {kOk, device, {}};
             }
             return {kLoginRefused, nullptr,

@@ -32,12 +32,14 @@ struct ChannelRecords {
     std::optional<TimeRange> RecordingCovering(Millis start, Millis end) const;
 };
 
+// Passwords are SecretTexts: no copy of one is left in memory the library
+// gives back.
 struct Device {
     LONG type = 0;
     std::string address;
     LONG port = 0;
     std::string userName;
-    std::string password;
+    SecretText password;
     LONG utcOffsetSeconds = 0;
     std::vector<ChannelRecords> channels;
 
@@ -50,7 +52,7 @@ struct DeviceSettings {
     std::string address;
     LONG port = 0;
     std::string userName;
-    std::string password;
+    SecretText password;
 
     bool operator==(const DeviceSettings&) const = default;
 };
