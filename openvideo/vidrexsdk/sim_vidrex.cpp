@@ -3,10 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "clips/pattern_clip.h"
+#include "clips/recording_clip.h"
 #include "devices/time_text.h"
 #include "pattern/frame_renderer.h"
 #include "picture/sim_picture.h"
 #include "present/window_presenter.h"
+#include "recordings/recordings_folder.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
@@ -517,21 +520,26 @@ LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LON
     if (start != kDownloadStart) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    if (download_ && !download_->Finished()) {
-        PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
-        return kDownloadBusy;
+    std::shared_ptr<const Device> device;
+    const ChannelRecords* records = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (download_ && !download_->Finished()) {
+            PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
+            return kDownloadBusy;
+        }
+        if (fileName == nullptr || *fileName == '\0') {
+            PostDownloadFailure(kFileError, "no file name for the MP4 download", fileName);
+            return kFileError;
+        }
+        std::string problem;
+        if (const LONG login = LogInLocked(problem); login != kOk) {
+            PostDownloadFailure(login, std::move(problem), fileName);
+            return login;
+        }
+        device = loggedIn_;
+        records = device->FindChannel(channel);
     }
-    if (fileName == nullptr || *fileName == '\0') {
-        PostDownloadFailure(kFileError, "no file name for the MP4 download", fileName);
-        return kFileError;
-    }
-    std::string problem;
-    if (const LONG login = LogInLocked(problem); login != kOk) {
-        PostDownloadFailure(login, std::move(problem), fileName);
-        return login;
-    }
-    const ChannelRecords* records = loggedIn_->FindChannel(channel);
     if (records == nullptr) {
         PostDownloadFailure(kUnknownChannel,
                             "channel " + std::to_string(channel) + " is not on the device",
@@ -547,23 +555,61 @@ LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LON
                             fileName);
         return kBadTimeText;
     }
+    const std::string range = "the range " + std::string(startTime) + " to " + endTime;
     if (*to <= *from) {
-        PostDownloadFailure(kInvalidArgument,
-                            "the range " + std::string(startTime) + " to " + endTime +
-                                " does not end after it starts",
-                            fileName);
+        PostDownloadFailure(kInvalidArgument, range + " does not end after it starts", fileName);
         return kInvalidArgument;
     }
-    if (!records->RecordingCovering(*from, *to)) {
-        PostDownloadFailure(kOutsideRecordings,
-                            "the range " + std::string(startTime) + " to " + endTime +
-                                " is outside the recordings of channel " + std::to_string(channel),
-                            fileName);
-        return kOutsideRecordings;
+    ClipMaker maker;
+    if (records->recordingsFolder.empty()) {
+        if (!records->RecordingCovering(*from, *to)) {
+            PostDownloadFailure(
+                kOutsideRecordings,
+                range + " is outside the recordings of channel " + std::to_string(channel),
+                fileName);
+            return kOutsideRecordings;
+        }
+        maker = PatternClipMaker(channel, *from, *to);
+    } else {
+        // Reading the folder takes a while: never under the lock.
+        auto recordings = ScanRecordings(*records, EventRoute::kExport);
+        const Micros fromMicros = *from * kMicrosPerMilli;
+        const Micros toMicros = *to * kMicrosPerMilli;
+        if (const auto refusal = CheckRecordingClip(*recordings, fromMicros, toMicros)) {
+            PostDownloadFailure(
+                refusal->error,
+                range + " of channel " + std::to_string(channel) + ": " + refusal->description,
+                fileName);
+            return refusal->error;
+        }
+        maker = RecordingClipMaker(std::move(recordings), fromMicros, toMicros);
+    }
+    const std::lock_guard lock(mutex_);
+    // Another thread may have started one while the folder was read.
+    if (download_ && !download_->Finished()) {
+        PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
+        return kDownloadBusy;
     }
     retired.download = std::move(download_);
-    download_ = std::make_unique<ClipDownload>(ClipRequest{channel, *from, *to, fileName}, events_);
+    download_ = std::make_unique<ClipDownload>(fileName, std::move(maker), events_);
     return kOk;
+}
+
+// ---- recordings ----
+
+std::shared_ptr<const RecordingSet> SimVidrex::ScanRecordings(const ChannelRecords& records,
+                                                              EventRoute route) {
+    auto recordings = ScanRecordingsFolder(records.recordingsFolder);
+    // Each file that cannot be read is reported once; it stays skipped.
+    const std::lock_guard lock(reportedMutex_);
+    for (const RecordingProblem& problem : recordings->Problems()) {
+        if (reportedProblems_.insert(records.recordingsFolder + "/" + problem.fileName).second) {
+            PostError(route, kUnreadableRecording,
+                      "recordings of channel " + std::to_string(records.number) + ": " +
+                          problem.description + " (skipped)");
+        }
+    }
+    return recordings;
 }
 
 }  // namespace vidrexsdk

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "clips/clip_download.h"
@@ -21,6 +22,7 @@
 #include "events/event_dispatcher.h"
 #include "pattern/playback_clock.h"
 #include "pattern/ticker.h"
+#include "recordings/recording_set.h"
 #include "sdk/vidrex.h"
 
 namespace vidrexsdk {
@@ -117,6 +119,10 @@ class SimVidrex final : public Vidrex {
     LONG OpenStream(LONG channel, const char* time, LONG& out);
     Retired CloseStreamLocked();
     void CheckEdgeLocked(Instant now);
+    // The channel's recordings folder as it is now; files that cannot be
+    // read are reported on `route`, once each. Never under mutex_.
+    std::shared_ptr<const RecordingSet> ScanRecordings(const ChannelRecords& records,
+                                                       EventRoute route);
     void Tick(std::uint64_t streamId);
 
     // First member: the event thread outlives every thread that posts to it.
@@ -143,6 +149,9 @@ class SimVidrex final : public Vidrex {
     LONG receiveMute_ = 0;
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
+
+    std::mutex reportedMutex_;
+    std::set<std::string> reportedProblems_;  // folder/file; guarded by reportedMutex_
 };
 
 }  // namespace vidrexsdk

@@ -16,19 +16,21 @@ inline constexpr const char* kDevicesVariable = "VIDREX_SIM_DEVICES";
 // Results of the operations (0 is success), also the error codes handed to
 // IAppListener::OnError together with a description.
 inline constexpr LONG kOk = 0;
-inline constexpr LONG kUnknownDevice = 1;      // no such type, address and port in the file
-inline constexpr LONG kLoginRefused = 2;       // wrong user name or password
-inline constexpr LONG kUnknownChannel = 3;     // the device has no such channel
-inline constexpr LONG kBadTimeText = 4;        // not "YYYY-MM-DD HH:MM:SS", or no such date
-inline constexpr LONG kOutsideRecordings = 5;  // the time or range is not recorded
-inline constexpr LONG kNoStream = 6;           // the operation needs an open stream
-inline constexpr LONG kInvalidArgument = 7;    // a value outside its documented range
-inline constexpr LONG kNotOnLive = 8;          // trick play asked of a live stream
-inline constexpr LONG kFileError = 9;          // a file could not be written
-inline constexpr LONG kDownloadBusy = 10;      // a download is already running
-inline constexpr LONG kEncoderMissing = 11;    // FFmpeg has no usable video encoder
-inline constexpr LONG kInvalidWindow = 12;     // SetDisplayWindow: not a window
-inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, missing or invalid
+inline constexpr LONG kUnknownDevice = 1;         // no such type, address and port in the file
+inline constexpr LONG kLoginRefused = 2;          // wrong user name or password
+inline constexpr LONG kUnknownChannel = 3;        // the device has no such channel
+inline constexpr LONG kBadTimeText = 4;           // not "YYYY-MM-DD HH:MM:SS", or no such date
+inline constexpr LONG kOutsideRecordings = 5;     // the time or range is not recorded
+inline constexpr LONG kNoStream = 6;              // the operation needs an open stream
+inline constexpr LONG kInvalidArgument = 7;       // a value outside its documented range
+inline constexpr LONG kNotOnLive = 8;             // trick play asked of a live stream
+inline constexpr LONG kFileError = 9;             // a file could not be written
+inline constexpr LONG kDownloadBusy = 10;         // a download is already running
+inline constexpr LONG kEncoderMissing = 11;       // FFmpeg has no usable video encoder
+inline constexpr LONG kInvalidWindow = 12;        // SetDisplayWindow: not a window
+inline constexpr LONG kNoDevicesFile = 13;        // the device file is unset, missing or invalid
+inline constexpr LONG kUnreadableRecording = 14;  // a recorded file cannot be read (it is skipped)
+inline constexpr LONG kFormatChange = 15;         // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "recordings/utf8_path.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
@@ -82,7 +83,20 @@ std::vector<TimeRange> MergedRecordings(const json& list) {
     return merged;
 }
 
-Device ParseDevice(const json& entry) {
+// A folder given relative to the device file is found beside it.
+std::string RecordingsFolderMember(const json& channel, const std::string& base) {
+    std::string folder = TextMember(channel, "recordingsFolder");
+    if (folder.empty() || folder.find('\0') != std::string::npos) {
+        throw std::runtime_error("\"recordingsFolder\" is not a folder's path");
+    }
+    const std::filesystem::path path = PathFromUtf8(folder);
+    if (path.is_absolute() || base.empty()) {
+        return folder;
+    }
+    return Utf8OfPath((PathFromUtf8(base) / path).lexically_normal());
+}
+
+Device ParseDevice(const json& entry, const std::string& base) {
     if (!entry.is_object()) {
         throw std::runtime_error("a device is not an object");
     }
@@ -105,8 +119,15 @@ Device ParseDevice(const json& entry) {
         if (device.FindChannel(records.number) != nullptr) {
             throw std::runtime_error("channel " + std::to_string(records.number) + " twice");
         }
+        if (channel.contains("recordings") && channel.contains("recordingsFolder")) {
+            throw std::runtime_error("channel " + std::to_string(records.number) +
+                                     " has both \"recordings\" and \"recordingsFolder\"");
+        }
         if (channel.contains("recordings")) {
             records.recordings = MergedRecordings(channel["recordings"]);
+        }
+        if (channel.contains("recordingsFolder")) {
+            records.recordingsFolder = RecordingsFolderMember(channel, base);
         }
         device.channels.push_back(std::move(records));
     }
@@ -125,7 +146,9 @@ Catalog ParseCatalog(const std::string& path) {
         catalog.problem = "the device file " + path + " cannot be read";
         return catalog;
     }
-    Catalog catalog = ParseDeviceFile(text);
+    std::error_code error;
+    const auto where = std::filesystem::absolute(PathFromUtf8(path), error).parent_path();
+    Catalog catalog = ParseDeviceFile(text, Utf8OfPath(where));
     if (!catalog.problem.empty()) {
         catalog.problem = "the device file " + path + " is invalid: " + catalog.problem;
     }
@@ -190,7 +213,7 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-DeviceFileContents ParseDeviceFile(std::string_view text) {
+DeviceFileContents ParseDeviceFile(std::string_view text, const std::string& folder) {
     Catalog catalog;
     try {
         const json document = json::parse(text.begin(), text.end());
@@ -199,7 +222,7 @@ DeviceFileContents ParseDeviceFile(std::string_view text) {
             throw std::runtime_error("\"devices\" is not a list");
         }
         for (const json& entry : devices) {
-            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry)));
+            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry, folder)));
         }
     } catch (const std::exception& error) {
         catalog.devices.clear();

@@ -22,9 +22,13 @@ struct TimeRange {
 
 struct ChannelRecords {
     LONG number = 0;
-    // Sorted, with touching and overlapping spans merged, so each entry is
-    // one stretch of continuous video.
+    // The test pattern's recordings: sorted, with touching and overlapping
+    // spans merged, so each entry is one stretch of continuous video.
     std::vector<TimeRange> recordings;
+    // A folder of recorded segment files (UTF-8, absolute once the device
+    // file is read); empty for the test pattern. Scanned whenever a stream
+    // or a download needs it (recordings/recordings_folder.h).
+    std::string recordingsFolder;
 
     // The stretch that holds `time`, if any.
     std::optional<TimeRange> RecordingAt(Millis time) const;
@@ -65,12 +69,13 @@ struct LoginAnswer {
 };
 
 // The devices of a device file's text, or (with no device) what is wrong
-// with it. Pure; never throws but for memory.
+// with it. Relative recordings folders are taken from `folder`, the device
+// file's own folder (UTF-8). Pure; never throws but for memory.
 struct DeviceFileContents {
     std::vector<std::shared_ptr<const Device>> devices;
     std::string problem;  // empty when the text was read
 };
-DeviceFileContents ParseDeviceFile(std::string_view text);
+DeviceFileContents ParseDeviceFile(std::string_view text, const std::string& folder = {});
 
 // Looks the settings up in the current device file. Thread-safe; the file is
 // parsed again only when its path, size or modification time changed.

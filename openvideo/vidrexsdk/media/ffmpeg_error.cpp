@@ -1,0 +1,15 @@
+#include "media/ffmpeg_error.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace vidrexsdk {
+
+std::string DescribeAvError(const std::string& what, int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return what + ": " + text;
+}
+
+}  // namespace vidrexsdk
