@@ -1,4 +1,4 @@
-// What the simulated video library offers beyond the vendor's interface
+// What the open video library offers beyond the vendor's interface
 // (sdk/vidrex.h, sdk/app_listener.h): the values its operations return and
 // its events carry, and the name of the setting that points it at its device
 // file. README.md beside this file describes the device file and every value
@@ -16,25 +16,35 @@ inline constexpr const char* kDevicesVariable = "VIDREX_SIM_DEVICES";
 // Results of the operations (0 is success), also the error codes handed to
 // IAppListener::OnError together with a description.
 inline constexpr LONG kOk = 0;
-inline constexpr LONG kUnknownDevice = 1;         // no such type, address and port in the file
-inline constexpr LONG kLoginRefused = 2;          // wrong user name or password
-inline constexpr LONG kUnknownChannel = 3;        // the device has no such channel
-inline constexpr LONG kBadTimeText = 4;           // not "YYYY-MM-DD HH:MM:SS", or no such date
-inline constexpr LONG kOutsideRecordings = 5;     // the time or range is not recorded
-inline constexpr LONG kNoStream = 6;              // the operation needs an open stream
-inline constexpr LONG kInvalidArgument = 7;       // a value outside its documented range
-inline constexpr LONG kNotOnLive = 8;             // trick play asked of a live stream
-inline constexpr LONG kFileError = 9;             // a file could not be written
-inline constexpr LONG kDownloadBusy = 10;         // a download is already running
-inline constexpr LONG kEncoderMissing = 11;       // FFmpeg has no usable video encoder
-inline constexpr LONG kInvalidWindow = 12;        // SetDisplayWindow: not a window
-inline constexpr LONG kNoDevicesFile = 13;        // the device file is unset, missing or invalid
-inline constexpr LONG kUnreadableRecording = 14;  // a recorded file cannot be read (it is skipped)
-inline constexpr LONG kFormatChange = 15;         // a clip's range crosses a change of video format
+inline constexpr LONG kUnknownDevice = 1;      // no such type, address and port in the file
+inline constexpr LONG kLoginRefused = 2;       // wrong user name or password
+inline constexpr LONG kUnknownChannel = 3;     // the device has no such channel
+inline constexpr LONG kBadTimeText = 4;        // not "YYYY-MM-DD HH:MM:SS", or no such date
+inline constexpr LONG kOutsideRecordings = 5;  // the time or range is not recorded
+inline constexpr LONG kNoStream = 6;           // the operation needs an open stream
+inline constexpr LONG kInvalidArgument = 7;    // a value outside its documented range
+inline constexpr LONG kNotOnLive = 8;          // trick play asked of a live stream
+inline constexpr LONG kFileError = 9;          // a file could not be written
+inline constexpr LONG kDownloadBusy = 10;      // a download is already running
+inline constexpr LONG kEncoderMissing = 11;    // FFmpeg has no usable video encoder
+inline constexpr LONG kInvalidWindow = 12;     // SetDisplayWindow: not a window
+inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, missing or invalid
+// A channel's live source (a camera's rtsp:// address or a media file),
+// reported through OnError while its stream runs:
+inline constexpr LONG kCameraLoginRefused = 14;  // the camera refused the user name and password
+inline constexpr LONG kSourceUnreachable = 15;   // no answer in time, an error answer, an unreadable file
+inline constexpr LONG kNoVideoStream = 16;       // the source has no video stream
+inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or audio that cannot be played
+inline constexpr LONG kLinkLost = 18;            // a camera's stream broke off; reconnecting
+inline constexpr LONG kDamagedVideo = 19;        // damaged video; the picture resumes at a key frame
+// A channel's recordings folder:
+inline constexpr LONG kUnreadableRecording = 20;  // a recorded file cannot be read (it is skipped)
+inline constexpr LONG kFormatChange = 21;  // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
-inline constexpr LONG kConnectRefused = -2;  // wrong user name or password
+inline constexpr LONG kConnectRefused = -2;  // wrong user name or password, or the camera refused them
+inline constexpr LONG kConnectNoAnswer = -3;  // the live source gave no usable video within its timeout
 inline constexpr LONG kConnected = 1;
 // GetOpenStatus.
 inline constexpr LONG kNotOpen = -1;
@@ -45,6 +55,7 @@ inline constexpr LONG kStopped = 0;  // no stream open
 inline constexpr LONG kPaused = 1;
 inline constexpr LONG kPlaying = 2;  // at any speed, either direction
 inline constexpr LONG kAtEdge = 3;   // played to the end (or back to the start) of a recording
+inline constexpr LONG kConnecting = 4;  // a live source: connecting or reconnecting, no picture yet
 
 // OnDevStatus(channel, status): channel 0 is the device as a whole.
 inline constexpr LONG kDeviceDisconnected = 0;

@@ -168,6 +168,40 @@ Connected::~Connected() {
     vidrex.reset();
 }
 
+TestWindow::TestWindow(int width, int height)
+    : className_(L"VidrexSdkTestWindow" + std::to_wstring(reinterpret_cast<std::uintptr_t>(this))) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className_.c_str();
+    if (RegisterClassW(&wc) == 0) {
+        ADD_FAILURE() << "RegisterClassW failed: " << GetLastError();
+        return;
+    }
+    window_ = CreateWindowExW(0, className_.c_str(), L"", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                              height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ == nullptr) {
+        ADD_FAILURE() << "CreateWindowExW failed: " << GetLastError();
+    }
+}
+
+TestWindow::~TestWindow() {
+    Destroy();
+    UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
+}
+
+void TestWindow::Destroy() {
+    if (window_ != nullptr && IsWindow(window_) != FALSE) {
+        DestroyWindow(window_);
+    }
+}
+
+win32_standin::SurfaceCopy TestWindow::Surface() const {
+    win32_standin::SurfaceCopy copy;
+    EXPECT_TRUE(win32_standin::CopyWindowSurface(window_, copy));
+    return copy;
+}
+
 std::string FrameTimeText(Vidrex& vidrex) {
     SVIDEO_FRAMETIME frameTime;
     vidrex.GetFrameTime(&frameTime);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 #include "sdk/owners.h"
 #include "sdk/vidrex.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,26 @@ struct Connected {
 
     RecordingListener listener;  // first: outlives the Vidrex
     unique_vidrex vidrex;
+};
+
+// A shown, frameless window for the library to paint into (its client area
+// is its whole size; on Windows what is painted can be read back), of a
+// class of its own.
+class TestWindow {
+  public:
+    TestWindow(int width, int height);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    win32_standin::SurfaceCopy Surface() const;
+    // Destroys the window before the object goes.
+    void Destroy();
+
+  private:
+    std::wstring className_;
+    HWND window_ = nullptr;
 };
 
 // The frame time text of the Vidrex's current frame, and its offset.

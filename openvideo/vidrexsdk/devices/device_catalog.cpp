@@ -84,7 +84,7 @@ std::vector<TimeRange> MergedRecordings(const json& list) {
 }
 
 // A folder given relative to the device file is found beside it.
-std::string RecordingsFolderMember(const json& channel, const std::string& base) {
+std::string RecordingsFolderMember(const json& channel, std::string_view base) {
     std::string folder = TextMember(channel, "recordingsFolder");
     if (folder.empty() || folder.find('\0') != std::string::npos) {
         throw std::runtime_error("\"recordingsFolder\" is not a folder's path");
@@ -93,10 +93,70 @@ std::string RecordingsFolderMember(const json& channel, const std::string& base)
     if (path.is_absolute() || base.empty()) {
         return folder;
     }
-    return Utf8OfPath((PathFromUtf8(base) / path).lexically_normal());
+    return Utf8OfPath((PathFromUtf8(std::string(base)) / path).lexically_normal());
 }
 
-Device ParseDevice(const json& entry, const std::string& base) {
+bool BooleanChoice(const std::string& text, const char* yes, const char* no, const char* name) {
+    if (text == yes) {
+        return true;
+    }
+    if (text != no) {
+        throw std::runtime_error(std::string("\"") + name + "\" is \"" + no + "\" or \"" + yes +
+                                 "\"");
+    }
+    return false;
+}
+
+LiveSource ParseLiveSource(const json& live, std::string_view folder) {
+    if (!live.is_object()) {
+        throw std::runtime_error("\"live\" is not an object");
+    }
+    for (const auto& [key, value] : live.items()) {
+        if (key != "rtsp" && key != "file" && key != "transport" && key != "timeoutMs") {
+            throw std::runtime_error("\"live\" has an unknown field \"" + key + "\"");
+        }
+    }
+    const bool camera = live.contains("rtsp");
+    if (camera == live.contains("file")) {
+        throw std::runtime_error("\"live\" names either \"rtsp\" or \"file\"");
+    }
+    LiveSource source;
+    if (camera) {
+        source.kind = LiveSource::Kind::kCamera;
+        source.address = TextMember(live, "rtsp");
+        if (const std::string problem = CameraAddressProblem(source.address); !problem.empty()) {
+            // The address may hold a password: the message never repeats it.
+            throw std::runtime_error("a \"rtsp\" address is refused: " + problem);
+        }
+        if (live.contains("transport")) {
+            source.udp = BooleanChoice(TextMember(live, "transport"), "udp", "tcp", "transport");
+        }
+        if (live.contains("timeoutMs")) {
+            source.timeoutMs = IntegerMember(live, "timeoutMs");
+            if (source.timeoutMs < kMinTimeoutMs || source.timeoutMs > kMaxTimeoutMs) {
+                throw std::runtime_error("\"timeoutMs\" is not from " +
+                                         std::to_string(kMinTimeoutMs) + " to " +
+                                         std::to_string(kMaxTimeoutMs));
+            }
+        }
+        return source;
+    }
+    if (live.contains("transport") || live.contains("timeoutMs")) {
+        throw std::runtime_error("\"transport\" and \"timeoutMs\" are for \"rtsp\" sources");
+    }
+    source.kind = LiveSource::Kind::kFile;
+    source.address = TextMember(live, "file");
+    if (const std::string problem = FilePathProblem(source.address); !problem.empty()) {
+        throw std::runtime_error("a \"file\" path is refused: " + problem);
+    }
+    const std::filesystem::path path(source.address);
+    if (path.is_relative() && !folder.empty()) {
+        source.address = (std::filesystem::path(folder) / path).lexically_normal().string();
+    }
+    return source;
+}
+
+Device ParseDevice(const json& entry, std::string_view folder) {
     if (!entry.is_object()) {
         throw std::runtime_error("a device is not an object");
     }
@@ -126,8 +186,18 @@ Device ParseDevice(const json& entry, const std::string& base) {
         if (channel.contains("recordings")) {
             records.recordings = MergedRecordings(channel["recordings"]);
         }
+        if (channel.contains("live")) {
+            records.live = ParseLiveSource(channel["live"], folder);
+            if (records.live->kind == LiveSource::Kind::kCamera &&
+                !HasOwnCredentials(records.live->address) &&
+                EncodedUserInfo(device.userName, device.password).size() > kMaxUserInfoBytes) {
+                throw std::runtime_error(
+                    "the user name and password are too long for a camera: at most " +
+                    std::to_string(kMaxUserInfoBytes) + " bytes once percent-encoded");
+            }
+        }
         if (channel.contains("recordingsFolder")) {
-            records.recordingsFolder = RecordingsFolderMember(channel, base);
+            records.recordingsFolder = RecordingsFolderMember(channel, folder);
         }
         device.channels.push_back(std::move(records));
     }
@@ -213,7 +283,7 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-DeviceFileContents ParseDeviceFile(std::string_view text, const std::string& folder) {
+DeviceFileContents ParseDeviceFile(std::string_view text, std::string_view folder) {
     Catalog catalog;
     try {
         const json document = json::parse(text.begin(), text.end());
@@ -252,6 +322,15 @@ std::optional<TimeRange> ChannelRecords::RecordingCovering(Millis start, Millis 
 const ChannelRecords* Device::FindChannel(LONG number) const {
     for (const ChannelRecords& channel : channels) {
         if (channel.number == number) {
+            return &channel;
+        }
+    }
+    return nullptr;
+}
+
+const ChannelRecords* Device::FirstLiveChannel() const {
+    for (const ChannelRecords& channel : channels) {
+        if (channel.live) {
             return &channel;
         }
     }

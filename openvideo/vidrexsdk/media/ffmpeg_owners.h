@@ -15,6 +15,9 @@ namespace vidrexsdk {
 inline void FreeCodecContext(AVCodecContext* context) {
     avcodec_free_context(&context);
 }
+inline void CloseInput(AVFormatContext* context) {
+    avformat_close_input(&context);
+}
 inline void FreeFrame(AVFrame* frame) {
     av_frame_free(&frame);
 }
@@ -33,17 +36,14 @@ inline void FreeOutputContext(AVFormatContext* context) {
 inline void FreeCodecParameters(AVCodecParameters* parameters) {
     avcodec_parameters_free(&parameters);
 }
-// An input context opened by avformat_open_input.
-inline void FreeInputContext(AVFormatContext* context) {
-    avformat_close_input(&context);
-}
 
 using unique_codec_context = unique_any<AVCodecContext*, &FreeCodecContext>;
 using unique_frame = unique_any<AVFrame*, &FreeFrame>;
+// An input context opened by avformat_open_input.
+using unique_input_context = unique_any<AVFormatContext*, &CloseInput>;
 using unique_packet = unique_any<AVPacket*, &FreePacket>;
 using unique_output_context = unique_any<AVFormatContext*, &FreeOutputContext>;
 using unique_codec_parameters = unique_any<AVCodecParameters*, &FreeCodecParameters>;
-using unique_input_context = unique_any<AVFormatContext*, &FreeInputContext>;
 using unique_sws_context = unique_any<SwsContext*, &sws_freeContext>;
 
 }  // namespace vidrexsdk

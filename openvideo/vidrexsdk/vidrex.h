@@ -1,13 +1,18 @@
-// The library's Vidrex: one connection to a virtual device of the device
-// file, with at most one stream (live or archive, one channel) and at most
-// one MP4 download at a time.
+// The library's Vidrex: one connection to a device of the device file, with
+// at most one stream (live or archive, one channel) and at most one MP4
+// download at a time. Live video of a channel that names a live source (a
+// camera, a media file) comes from that source (LiveStream); everything
+// else is the test pattern.
 //
 // Threads: every operation may be called from any thread; a mutex guards the
 // object's state, and no lock is held while a listener runs. Events are
-// delivered on this object's own event thread (EventDispatcher), rendering
-// runs on a thread per open stream, a download on its own worker. A listener
-// may call any operation of this object from inside an event, DeleteVidrex
-// included. After DeleteVidrex returns, no event is delivered.
+// delivered on this object's own event thread (EventDispatcher); the test
+// pattern is drawn on a thread per open stream, a live source played on a
+// thread of its own, a download made on its own worker. A listener may call
+// any operation of this object from inside an event, DeleteVidrex included.
+// After DeleteVidrex returns, no event is delivered. Close never waits on the
+// network; DeleteVidrex waits for the threads of closed live sources, which
+// end within FFmpeg's poll of the network (about 100 ms).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +21,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "audio/audio_sink.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
 #include "events/event_dispatcher.h"
+#include "live/live_stream.h"
 #include "pattern/playback_clock.h"
 #include "pattern/ticker.h"
 #include "recordings/recording_set.h"
@@ -27,11 +35,11 @@
 
 namespace vidrexsdk {
 
-class SimVidrex final : public Vidrex {
+class Vidrex final : public ::Vidrex {
   public:
-    SimVidrex();
+    Vidrex();
     // Stops event delivery first, then the stream and any download.
-    ~SimVidrex();
+    ~Vidrex();
 
     LONG GetConnectStatus() override;
     void Close() override;
@@ -54,7 +62,7 @@ class SimVidrex final : public Vidrex {
     LONG GetPlayState() override;
     LONG SetDisplayWindow(HWND window) override;
     void Op82() override {}
-    LONG CapturePicture(VidrexPicture* picture) override;
+    LONG CapturePicture(::VidrexPicture* picture) override;
     LONG GetAdapterCount() override;
     LONG GetAdapterName(LONG index, char* buffer, LONG bufferSize) override;
     LONG SelectAdapter(LONG index) override;
@@ -87,6 +95,9 @@ class SimVidrex final : public Vidrex {
     LONG Op362(void*) override { return kOkResult; }
     LONG Op366(void*) override { return kOkResult; }
 
+    // VidrexGetStreamCounters.
+    LONG StreamCounters(VidrexStreamCounters& counters);
+
   private:
     static constexpr LONG kOkResult = 0;
 
@@ -95,6 +106,8 @@ class SimVidrex final : public Vidrex {
         LONG channel = 0;
         std::shared_ptr<const Device> device;
         PlaybackClock clock;
+        // Live video of a channel with a live source; null for the pattern.
+        std::unique_ptr<LiveStream> live;
     };
 
     // Threads that must be stopped once the lock is released: they take the
@@ -102,6 +115,7 @@ class SimVidrex final : public Vidrex {
     struct Retired {
         std::unique_ptr<Ticker> ticker;
         std::unique_ptr<ClipDownload> download;
+        std::vector<std::unique_ptr<LiveStream>> endedLive;  // their threads are done
     };
 
     void PostPlayStatus(LONG channel, LONG status);
@@ -118,6 +132,12 @@ class SimVidrex final : public Vidrex {
     void LogOutLocked();
     LONG OpenStream(LONG channel, const char* time, LONG& out);
     Retired CloseStreamLocked();
+    // Starts the live source of `records` as the stream's live video.
+    std::unique_ptr<LiveStream> StartLiveLocked(LONG channel, const ChannelRecords& records);
+    // Lets a live stream's thread end on its own; it is waited for when the
+    // next stream opens or this object goes.
+    void RetireLocked(std::unique_ptr<LiveStream> live, Retired& retired);
+    LONG PlayControlLiveLocked(LONG command, LONG parameter, LONG& out);
     void CheckEdgeLocked(Instant now);
     // The channel's recordings folder as it is now; files that cannot be
     // read are reported on `route`, once each. Never under mutex_.
@@ -139,14 +159,15 @@ class SimVidrex final : public Vidrex {
     std::uint64_t lastStreamId_ = 0;
     std::unique_ptr<Ticker> ticker_;  // ticks for stream_
     std::unique_ptr<ClipDownload> download_;
+    // Stopped live streams whose threads are still ending.
+    std::vector<std::unique_ptr<LiveStream>> retiredLive_;
     HWND window_ = nullptr;
     LONG zoomScale_ = 10;
     LONG displayWidth_ = 1280;
     LONG displayHeight_ = 720;
     LONG selectedAdapter_ = 0;
-    BOOL audioOn_ = FALSE;
-    LONG receiveLevel_ = 100;
-    LONG receiveMute_ = 0;
+    // Shared with the audio path of every stream this object opens.
+    const std::shared_ptr<AudioControls> audio_ = std::make_shared<AudioControls>();
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
 

@@ -1,4 +1,4 @@
-#include "sim_vidrex.h"
+#include "vidrex.h"
 
 #include <cstring>
 #include <utility>
@@ -6,8 +6,9 @@
 #include "clips/pattern_clip.h"
 #include "clips/recording_clip.h"
 #include "devices/time_text.h"
+#include "live/source_request.h"
 #include "pattern/frame_renderer.h"
-#include "picture/sim_picture.h"
+#include "picture/vidrex_picture.h"
 #include "present/window_presenter.h"
 #include "recordings/recordings_folder.h"
 #include "vidrexsdk.h"
@@ -36,37 +37,41 @@ bool InRange(LONG value, LONG low, LONG high) {
 
 }  // namespace
 
-SimVidrex::SimVidrex() = default;
+Vidrex::Vidrex() = default;
 
-SimVidrex::~SimVidrex() {
+Vidrex::~Vidrex() {
     events_.Stop();
     Retired retired;
+    std::vector<std::unique_ptr<LiveStream>> closing;
     {
         const std::lock_guard lock(mutex_);
         retired = CloseStreamLocked();
         retired.download = std::move(download_);
+        closing.swap(retiredLive_);
     }
+    // Each was stopped when it was retired; this waits for their threads.
+    closing.clear();
 }
 
 // ---- events ----
 
-void SimVidrex::PostPlayStatus(LONG channel, LONG status) {
+void Vidrex::PostPlayStatus(LONG channel, LONG status) {
     events_.Post(EventRoute::kMain,
                  [channel, status](IAppListener& l) { l.OnPlayStatus(channel, status); });
 }
 
-void SimVidrex::PostDevStatus(LONG channel, LONG status) {
+void Vidrex::PostDevStatus(LONG channel, LONG status) {
     events_.Post(EventRoute::kMain,
                  [channel, status](IAppListener& l) { l.OnDevStatus(channel, status); });
 }
 
-void SimVidrex::PostError(EventRoute route, LONG error, std::string description) {
+void Vidrex::PostError(EventRoute route, LONG error, std::string description) {
     events_.Post(route, [error, description = std::move(description)](IAppListener& l) {
         l.OnError(error, description.c_str());
     });
 }
 
-void SimVidrex::PostDownloadFailure(LONG error, std::string description, const char* fileName) {
+void Vidrex::PostDownloadFailure(LONG error, std::string description, const char* fileName) {
     PostError(EventRoute::kExport, error, std::move(description));
     events_.Post(EventRoute::kExport,
                  [name = std::string(fileName != nullptr ? fileName : "")](IAppListener& l) {
@@ -77,7 +82,7 @@ void SimVidrex::PostDownloadFailure(LONG error, std::string description, const c
 // ---- device and login ----
 
 template <typename Field, typename Value>
-LONG SimVidrex::ChangeSetting(Field& field, Value value) {
+LONG Vidrex::ChangeSetting(Field& field, Value value) {
     const std::lock_guard lock(mutex_);
     if (!(field == value)) {
         field = std::move(value);
@@ -87,44 +92,57 @@ LONG SimVidrex::ChangeSetting(Field& field, Value value) {
     return kOk;
 }
 
-LONG SimVidrex::SetDeviceType(LONG deviceType) {
+LONG Vidrex::SetDeviceType(LONG deviceType) {
     return ChangeSetting(settings_.type, deviceType);
 }
-LONG SimVidrex::SetIPAddress(const char* address) {
+LONG Vidrex::SetIPAddress(const char* address) {
     return ChangeSetting(settings_.address, std::string(address != nullptr ? address : ""));
 }
-LONG SimVidrex::SetPort(LONG port) {
+LONG Vidrex::SetPort(LONG port) {
     return ChangeSetting(settings_.port, port);
 }
-LONG SimVidrex::SetUserName(const char* userName) {
+LONG Vidrex::SetUserName(const char* userName) {
     return ChangeSetting(settings_.userName, std::string(userName != nullptr ? userName : ""));
 }
-LONG SimVidrex::SetPassword(const char* password) {
+LONG Vidrex::SetPassword(const char* password) {
     return ChangeSetting(settings_.password, std::string(password != nullptr ? password : ""));
 }
 
-LONG SimVidrex::GetConnectStatus() {
+LONG Vidrex::GetConnectStatus() {
     DeviceSettings settings;
     {
         const std::lock_guard lock(mutex_);
         settings = settings_;
     }
-    switch (LogIn(settings).result) {
+    const LoginAnswer answer = LogIn(settings);
+    switch (answer.result) {
         case kOk:
-            return kConnected;
+            break;
         case kLoginRefused:
             return kConnectRefused;
         default:
             return kConnectUnknown;
     }
+    const ChannelRecords* live = answer.device->FirstLiveChannel();
+    if (live == nullptr) {
+        return kConnected;
+    }
+    // A real attempt: the camera (or the file) has to give a playable video
+    // stream within its timeout.
+    InterruptGate gate;
+    InputFailure failure;
+    if (MediaInput::Open(RequestFor(*live->live, *answer.device), gate, failure)) {
+        return kConnected;
+    }
+    return failure.problem == InputProblem::kRefused ? kConnectRefused : kConnectNoAnswer;
 }
 
-LONG SimVidrex::GetOpenStatus() {
+LONG Vidrex::GetOpenStatus() {
     const std::lock_guard lock(mutex_);
     return loggedIn_ ? kOpen : kNotOpen;
 }
 
-LONG SimVidrex::LogInLocked(std::string& problem) {
+LONG Vidrex::LogInLocked(std::string& problem) {
     if (loggedIn_) {
         return kOk;
     }
@@ -138,7 +156,7 @@ LONG SimVidrex::LogInLocked(std::string& problem) {
     return kOk;
 }
 
-LONG SimVidrex::LogInOrReportLocked() {
+LONG Vidrex::LogInOrReportLocked() {
     std::string problem;
     const LONG result = LogInLocked(problem);
     if (result != kOk) {
@@ -147,14 +165,14 @@ LONG SimVidrex::LogInOrReportLocked() {
     return result;
 }
 
-void SimVidrex::LogOutLocked() {
+void Vidrex::LogOutLocked() {
     if (loggedIn_) {
         loggedIn_.reset();
         PostDevStatus(0, kDeviceDisconnected);
     }
 }
 
-LONG SimVidrex::Op40(LONG value) {
+LONG Vidrex::Op40(LONG value) {
     const std::lock_guard lock(mutex_);
     if (value == 1) {
         return LogInOrReportLocked();
@@ -166,7 +184,7 @@ LONG SimVidrex::Op40(LONG value) {
     return kInvalidArgument;
 }
 
-LONG SimVidrex::Op44(IAppListener* listener) {
+LONG Vidrex::Op44(IAppListener* listener) {
     const bool changed = events_.Listener(EventRoute::kMain) != listener;
     events_.SetListener(EventRoute::kMain, listener);
     const std::lock_guard lock(mutex_);
@@ -178,18 +196,18 @@ LONG SimVidrex::Op44(IAppListener* listener) {
     return kOk;
 }
 
-LONG SimVidrex::SetExportListener(IAppListener* listener) {
+LONG Vidrex::SetExportListener(IAppListener* listener) {
     events_.SetListener(EventRoute::kExport, listener);
     return kOk;
 }
 
 // ---- streams ----
 
-LONG SimVidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*callBack*/) {
+LONG Vidrex::OpenLive(LONG channel, LONG& out, LONG /*flag*/, IAppCallBack* /*callBack*/) {
     return OpenStream(channel, nullptr, out);
 }
 
-LONG SimVidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
+LONG Vidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*/,
                             IAppCallBack* /*callBack*/) {
     if (time == nullptr) {
         PostError(EventRoute::kMain, kBadTimeText, "no archive time given");
@@ -199,7 +217,7 @@ LONG SimVidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*fl
 }
 
 // A null time opens live video.
-LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
+LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     Retired retired;
     const std::lock_guard lock(mutex_);
     const LONG login = LogInOrReportLocked();
@@ -217,6 +235,14 @@ LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     std::optional<PlaybackClock> clock;
     if (time == nullptr) {
         clock = PlaybackClock::Live(loggedIn_->utcOffsetSeconds, now);
+        if (records->live) {
+            retired = CloseStreamLocked();
+            const std::uint64_t id = ++lastStreamId_;
+            stream_ = Stream{id, channel, loggedIn_, *clock, StartLiveLocked(channel, *records)};
+            PostPlayStatus(channel, kConnecting);
+            out = kConnecting;
+            return kOk;
+        }
     } else {
         const auto position = ParseTimeText(time);
         if (!position) {
@@ -236,38 +262,76 @@ LONG SimVidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     // The stream being replaced stops ticking once the lock is released
     // (its ticks find a different stream id until then).
     retired.ticker = std::move(ticker_);
+    if (stream_ && stream_->live) {
+        RetireLocked(std::move(stream_->live), retired);
+    }
     const std::uint64_t id = ++lastStreamId_;
-    stream_ = Stream{id, channel, loggedIn_, *clock};
+    stream_ = Stream{id, channel, loggedIn_, *clock, nullptr};
     ticker_ = std::make_unique<Ticker>(kRenderPeriod, [this, id] { Tick(id); });
     PostPlayStatus(channel, kPlaying);
     out = kPlaying;
     return kOk;
 }
 
-SimVidrex::Retired SimVidrex::CloseStreamLocked() {
+Vidrex::Retired Vidrex::CloseStreamLocked() {
     Retired retired;
     retired.ticker = std::move(ticker_);
     if (stream_) {
+        if (stream_->live) {
+            RetireLocked(std::move(stream_->live), retired);
+        }
         PostPlayStatus(stream_->channel, kStopped);
         stream_.reset();
     }
     return retired;
 }
 
-void SimVidrex::Close() {
+std::unique_ptr<LiveStream> Vidrex::StartLiveLocked(LONG channel, const ChannelRecords& records) {
+    LiveStreamSettings settings;
+    settings.channel = channel;
+    settings.request = RequestFor(*records.live, *loggedIn_);
+    settings.shownSource = ShownSource(*records.live);
+    settings.audio = audio_;
+    settings.window = window_;
+    settings.zoomScale = zoomScale_;
+    // The stream reports nothing once it is stopped, which happens before
+    // this object (and its dispatcher) goes.
+    LiveStreamReports reports;
+    reports.playStatus = [this, channel](LONG status) { PostPlayStatus(channel, status); };
+    reports.deviceStatus = [this, channel](LONG status) { PostDevStatus(channel, status); };
+    reports.error = [this](LONG error, std::string description) {
+        PostError(EventRoute::kMain, error, std::move(description));
+    };
+    return std::make_unique<LiveStream>(std::move(settings), std::move(reports));
+}
+
+void Vidrex::RetireLocked(std::unique_ptr<LiveStream> live, Retired& retired) {
+    live->Stop();
+    retiredLive_.push_back(std::move(live));
+    for (auto it = retiredLive_.begin(); it != retiredLive_.end();) {
+        if ((*it)->Ended()) {
+            retired.endedLive.push_back(std::move(*it));
+            it = retiredLive_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Vidrex::Close() {
     Retired retired;
     const std::lock_guard lock(mutex_);
     retired = CloseStreamLocked();
     retired.download = std::move(download_);
 }
 
-void SimVidrex::CheckEdgeLocked(Instant now) {
+void Vidrex::CheckEdgeLocked(Instant now) {
     if (stream_ && stream_->clock.CheckEdge(now)) {
         PostPlayStatus(stream_->channel, kAtEdge);
     }
 }
 
-LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
+LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
                             IAppCallBack* /*callBack*/) {
     Retired retired;
     const std::lock_guard lock(mutex_);
@@ -278,6 +342,9 @@ LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag
     }
     if (!stream_) {
         return kNoStream;
+    }
+    if (stream_->live) {
+        return PlayControlLiveLocked(command, parameter, out);
     }
     const Instant now = Instant::Now();
     CheckEdgeLocked(now);
@@ -315,16 +382,60 @@ LONG SimVidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag
     return kOk;
 }
 
-LONG SimVidrex::GetPlayState() {
+LONG Vidrex::PlayControlLiveLocked(LONG command, LONG parameter, LONG& out) {
+    const Instant now = Instant::Now();
+    switch (command) {
+        case kCommandPause:
+            stream_->clock.Pause(now);
+            stream_->live->Pause();
+            break;
+        case kCommandPlay:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            if (parameter != 1) {
+                return kNotOnLive;
+            }
+            stream_->clock.Play(1, now);
+            if (stream_->live->Ended()) {
+                // Refused for good last time: playing again is a new try.
+                Retired retired;
+                RetireLocked(std::move(stream_->live), retired);
+                stream_->live = StartLiveLocked(stream_->channel,
+                                                *stream_->device->FindChannel(stream_->channel));
+                PostPlayStatus(stream_->channel, kConnecting);
+            } else {
+                stream_->live->Resume();
+            }
+            break;
+        case kCommandRewind:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            return kNotOnLive;
+        case kCommandNextFrame:
+        case kCommandPrevFrame:
+            return kNotOnLive;
+        default:
+            return kInvalidArgument;
+    }
+    out = stream_->live->PlayState();
+    return kOk;
+}
+
+LONG Vidrex::GetPlayState() {
     const std::lock_guard lock(mutex_);
     if (!stream_) {
         return kStopped;
+    }
+    if (stream_->live) {
+        return stream_->live->PlayState();
     }
     CheckEdgeLocked(Instant::Now());
     return stream_->clock.State();
 }
 
-void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
+void Vidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
     if (frameTime == nullptr) {
         return;
     }
@@ -343,7 +454,7 @@ void SimVidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
 
 // ---- display ----
 
-void SimVidrex::Tick(std::uint64_t streamId) {
+void Vidrex::Tick(std::uint64_t streamId) {
     const std::lock_guard presenting(presentMutex_);
     FrameSpec spec;
     HWND window = nullptr;
@@ -377,13 +488,16 @@ void SimVidrex::Tick(std::uint64_t streamId) {
     PresentFrame(window, RenderFrame(spec));
 }
 
-LONG SimVidrex::SetDisplayWindow(HWND window) {
+LONG Vidrex::SetDisplayWindow(HWND window) {
     if (window != nullptr && !WindowClientSize(window)) {
         return kInvalidWindow;
     }
     {
         const std::lock_guard lock(mutex_);
         window_ = window;
+        if (stream_ && stream_->live) {
+            stream_->live->SetWindow(window);
+        }
     }
     // A frame being drawn into the previous window is finished before this
     // returns, so the host may destroy or reuse that window at once.
@@ -391,7 +505,7 @@ LONG SimVidrex::SetDisplayWindow(HWND window) {
     return kOk;
 }
 
-LONG SimVidrex::SetDisplayWidth(LONG pixels) {
+LONG Vidrex::SetDisplayWidth(LONG pixels) {
     if (!InRange(pixels, 16, 7680)) {
         return kInvalidArgument;
     }
@@ -400,7 +514,7 @@ LONG SimVidrex::SetDisplayWidth(LONG pixels) {
     return kOk;
 }
 
-LONG SimVidrex::SetDisplayHeight(LONG pixels) {
+LONG Vidrex::SetDisplayHeight(LONG pixels) {
     if (!InRange(pixels, 16, 4320)) {
         return kInvalidArgument;
     }
@@ -409,16 +523,19 @@ LONG SimVidrex::SetDisplayHeight(LONG pixels) {
     return kOk;
 }
 
-LONG SimVidrex::SetDigitalZoom(LONG scale) {
+LONG Vidrex::SetDigitalZoom(LONG scale) {
     if (!InRange(scale, kMinZoom, kMaxZoom)) {
         return kInvalidArgument;
     }
     const std::lock_guard lock(mutex_);
     zoomScale_ = scale;
+    if (stream_ && stream_->live) {
+        stream_->live->SetZoom(scale);
+    }
     return kOk;
 }
 
-LONG SimVidrex::CapturePicture(VidrexPicture* picture) {
+LONG Vidrex::CapturePicture(::VidrexPicture* picture) {
     if (picture == nullptr) {
         return kInvalidArgument;
     }
@@ -428,21 +545,30 @@ LONG SimVidrex::CapturePicture(VidrexPicture* picture) {
         if (!stream_) {
             return kNoStream;
         }
+        if (stream_->live) {
+            // The last decoded picture, at the stream's own size.
+            FrameImage snapshot = stream_->live->Snapshot();
+            if (snapshot.empty()) {
+                return kNoStream;
+            }
+            static_cast<VidrexPicture*>(picture)->Hold(std::move(snapshot));
+            return kOk;
+        }
         const Instant now = Instant::Now();
         CheckEdgeLocked(now);
         spec = {displayWidth_, displayHeight_, stream_->channel, stream_->clock.Position(now),
                 zoomScale_};
     }
     // Pictures come from GetVidrexPicture, as with the vendor's library.
-    static_cast<SimPicture*>(picture)->Hold(RenderFrame(spec));
+    static_cast<VidrexPicture*>(picture)->Hold(RenderFrame(spec));
     return kOk;
 }
 
-LONG SimVidrex::GetAdapterCount() {
+LONG Vidrex::GetAdapterCount() {
     return 1;
 }
 
-LONG SimVidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
+LONG Vidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
     if (index != 1 || buffer == nullptr || bufferSize <= 0) {
         return kInvalidArgument;
     }
@@ -453,7 +579,7 @@ LONG SimVidrex::GetAdapterName(LONG index, char* buffer, LONG bufferSize) {
     return kOk;
 }
 
-LONG SimVidrex::SelectAdapter(LONG index) {
+LONG Vidrex::SelectAdapter(LONG index) {
     if (index != 1) {
         return kInvalidArgument;
     }
@@ -464,31 +590,28 @@ LONG SimVidrex::SelectAdapter(LONG index) {
 
 // ---- audio ----
 
-LONG SimVidrex::SetAudioStream(BOOL on) {
-    const std::lock_guard lock(mutex_);
-    audioOn_ = on != FALSE ? TRUE : FALSE;
+LONG Vidrex::SetAudioStream(BOOL on) {
+    audio_->on = on != FALSE;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioRcvVolumeLevel(LONG level) {
+LONG Vidrex::SetAudioRcvVolumeLevel(LONG level) {
     if (!InRange(level, 0, 100)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveLevel_ = level;
+    audio_->receiveLevel = level;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioRcvMute(LONG value) {
+LONG Vidrex::SetAudioRcvMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    receiveMute_ = value;
+    audio_->receiveMuted = value != 0;
     return kOk;
 }
 
-LONG SimVidrex::SetAudioSendVolumeLevel(LONG level) {
+LONG Vidrex::SetAudioSendVolumeLevel(LONG level) {
     if (!InRange(level, 0, 100)) {
         return kInvalidArgument;
     }
@@ -497,7 +620,7 @@ LONG SimVidrex::SetAudioSendVolumeLevel(LONG level) {
     return kOk;
 }
 
-LONG SimVidrex::SetAudioSendMute(LONG value) {
+LONG Vidrex::SetAudioSendMute(LONG value) {
     if (!InRange(value, 0, 1)) {
         return kInvalidArgument;
     }
@@ -508,7 +631,7 @@ LONG SimVidrex::SetAudioSendMute(LONG value) {
 
 // ---- clips ----
 
-LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
+LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /*startIsDst*/,
                             const char* endTime, LONG /*endIsDst*/, VIDEO_FORMAT /*format*/,
                             const char* fileName) {
     Retired retired;
@@ -595,10 +718,19 @@ LONG SimVidrex::MP4Download(LONG channel, LONG start, const char* startTime, LON
     return kOk;
 }
 
+LONG Vidrex::StreamCounters(VidrexStreamCounters& counters) {
+    const std::lock_guard lock(mutex_);
+    if (!stream_ || !stream_->live) {
+        return kNoStream;
+    }
+    counters = stream_->live->Counters();
+    return kOk;
+}
+
 // ---- recordings ----
 
-std::shared_ptr<const RecordingSet> SimVidrex::ScanRecordings(const ChannelRecords& records,
-                                                              EventRoute route) {
+std::shared_ptr<const RecordingSet> Vidrex::ScanRecordings(const ChannelRecords& records,
+                                                           EventRoute route) {
     auto recordings = ScanRecordingsFolder(records.recordingsFolder);
     // Each file that cannot be read is reported once; it stays skipped.
     const std::lock_guard lock(reportedMutex_);
