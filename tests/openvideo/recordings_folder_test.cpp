@@ -117,6 +117,11 @@ TEST(RecordingsFolder, DamagedFilesAreLeftOutWithTheirReason) {
     CopyWithCorruptHeader(made / "20240307-120020.mp4", folder.Path() / "20240307-120020.mp4");
     std::ofstream fresh(folder.Path() / "20240307-120030.mp4");  // empty: a recorder's new file
     fresh.close();
+    // A playlist in a segment's place is never followed to the files it
+    // names (here a good one, which the scan itself passes over).
+    CopySegment(made / "20240307-120040.mp4", folder.Path() / "other.mp4");
+    std::ofstream(folder.Path() / "20240307-120040.mp4")
+        << "ffconcat version 1.0\nfile 'other.mp4'\n";
     const auto set = ScanRecordingsFolder(Utf8(folder.Path()));
 
     ASSERT_EQ(set->Segments().size(), 1U);
@@ -127,17 +132,21 @@ TEST(RecordingsFolder, DamagedFilesAreLeftOutWithTheirReason) {
     for (const RecordingProblem& problem : set->Problems()) {
         damaged.push_back(problem.fileName);
         EXPECT_EQ(problem.description.rfind(problem.fileName + " ", 0), 0U) << problem.description;
+        if (problem.fileName == "20240307-120040.mp4") {
+            EXPECT_NE(problem.description.find("cannot be opened"), std::string::npos)
+                << problem.description;
+        }
     }
     std::sort(damaged.begin(), damaged.end());
     EXPECT_EQ(damaged, (std::vector<std::string>{"20240307-120010.mp4", "20240307-120020.mp4",
-                                                 "20240307-120030.mp4"}));
+                                                 "20240307-120030.mp4", "20240307-120040.mp4"}));
 
     // Mended (the recorder finished the file): read again and joined.
     CopySegment(made / "20240307-120010.mp4", folder.Path() / "20240307-120010.mp4");
     fs::remove(folder.Path() / "20240307-120030.mp4");
     const auto mended = ScanRecordingsFolder(Utf8(folder.Path()));
     EXPECT_EQ(mended->Segments().size(), 2U);
-    EXPECT_EQ(mended->Problems().size(), 1U);
+    EXPECT_EQ(mended->Problems().size(), 2U);
 }
 
 TEST(RecordingsFolder, AMissingFolderIsOneProblem) {

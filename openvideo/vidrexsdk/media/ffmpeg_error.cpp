@@ -6,10 +6,14 @@ extern "C" {
 
 namespace vidrexsdk {
 
-std::string DescribeAvError(const std::string& what, int error) {
+std::string FfmpegErrorText(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
-    return what + ": " + text;
+    return text;
+}
+
+std::string DescribeAvError(const std::string& what, int error) {
+    return what + ": " + FfmpegErrorText(error);
 }
 
 }  // namespace vidrexsdk

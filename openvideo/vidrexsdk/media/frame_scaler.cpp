@@ -31,8 +31,7 @@ bool FrameScaler::Scale(const AVFrame& frame, int width, int height, int zoomSca
         cropped_->crop_left = static_cast<size_t>((frame.width - keptWidth) / 2);
         cropped_->crop_right = static_cast<size_t>(frame.width - keptWidth) - cropped_->crop_left;
         cropped_->crop_top = static_cast<size_t>((frame.height - keptHeight) / 2);
-        cropped_->crop_bottom =
-            static_cast<size_t>(frame.height - keptHeight) - cropped_->crop_top;
+        cropped_->crop_bottom = static_cast<size_t>(frame.height - keptHeight) - cropped_->crop_top;
         if (av_frame_apply_cropping(cropped_.get(), 0) < 0) {
             picture.width = picture.height = 0;
             return false;
@@ -58,10 +57,9 @@ bool FrameScaler::Scale(const AVFrame& frame, int width, int height, int zoomSca
     std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture.pixels.data()), nullptr,
                                nullptr, nullptr};
     const int strides[4] = {width * 4, 0, 0, 0};
-    const int lines = sws_scale(converter_.get(), source->data, source->linesize, 0,
-                                source->height, planes, strides);
+    const int lines = sws_scale(converter_.get(), source->data, source->linesize, 0, source->height,
+                                planes, strides);
     return lines == height;
 }
 
 }  // namespace vidrexsdk
-

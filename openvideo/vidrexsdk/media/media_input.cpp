@@ -60,10 +60,18 @@ bool SupportedVideo(AVCodecID codec) {
 
 }  // namespace
 
-std::string FfmpegErrorText(int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
+int OpenMediaFile(const std::string& path, unique_input_context& context) {
+    Options options;
+    options.Set("protocol_whitelist", kFileProtocols);
+    options.Set("format_whitelist", kFileFormats);
+    AVFormatContext* raw = nullptr;
+    // The path is a file's, whatever it looks like.
+    const int error =
+        avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, options.Address());
+    if (error >= 0) {
+        context.reset(raw);
+    }
+    return error;
 }
 
 MediaInput::MediaInput(unique_input_context context, InterruptGate& gate,
@@ -142,8 +150,7 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     const AVCodecID codec = context->streams[video]->codecpar->codec_id;
     if (!SupportedVideo(codec)) {
         failure = {InputProblem::kUnsupportedCodec,
-                   std::string("its video is ") + avcodec_get_name(codec) +
-                       ", not H.264 or H.265"};
+                   std::string("its video is ") + avcodec_get_name(codec) + ", not H.264 or H.265"};
         return nullptr;
     }
     input->videoIndex_ = video;

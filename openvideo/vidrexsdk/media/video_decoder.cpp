@@ -26,8 +26,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parame
                                                  AVRational timeBase, std::string& problem) {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) {
-        problem = std::string("this build of FFmpeg has no ") + avcodec_get_name(parameters.codec_id) +
-                  " decoder";
+        problem = std::string("this build of FFmpeg has no ") +
+                  avcodec_get_name(parameters.codec_id) + " decoder";
         return nullptr;
     }
     unique_codec_context context(avcodec_alloc_context3(codec));

@@ -1,6 +1,7 @@
 #include "recordings/segment_file.h"
 
 #include "media/ffmpeg_error.h"
+#include "media/media_input.h"
 
 namespace vidrexsdk {
 namespace {
@@ -19,14 +20,13 @@ int BestStream(AVFormatContext* input, AVMediaType type) {
 }  // namespace
 
 std::optional<OpenedSegment> OpenSegment(const std::string& path, std::string& problem) {
-    AVFormatContext* raw = nullptr;
-    int error = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    OpenedSegment segment;
+    int error = OpenMediaFile(path, segment.input);
     if (error < 0) {
         problem = DescribeAvError("cannot be opened", error);
         return std::nullopt;
     }
-    OpenedSegment segment;
-    segment.input.reset(raw);
+    AVFormatContext* raw = segment.input.get();
     segment.videoIndex = BestStream(raw, AVMEDIA_TYPE_VIDEO);
     if (segment.videoIndex < 0 || NeedsStreamInfo(*raw, segment.videoIndex)) {
         if ((error = avformat_find_stream_info(raw, nullptr)) < 0) {
