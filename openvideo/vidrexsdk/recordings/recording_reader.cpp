@@ -55,8 +55,10 @@ Micros RecordingReader::ToTime(std::int64_t timestamp, const AVStream& stream) c
 
 std::int64_t RecordingReader::FromTime(Micros time) const {
     const AVStream& video = *current_->Video();
-    return current_->originPts +
-           av_rescale_q(time - set_->Segments()[segment_].start, kMicrosBase, video.time_base);
+    // Rounded down: a seek for a time between two frames must find the
+    // earlier one's key frame.
+    return current_->originPts + av_rescale_q_rnd(time - set_->Segments()[segment_].start,
+                                                  kMicrosBase, video.time_base, AV_ROUND_DOWN);
 }
 
 bool RecordingReader::ReadFromFile(AVPacket* packet, std::string& problem, bool& failed) {
@@ -133,7 +135,6 @@ bool RecordingReader::SeekKeyFrame(Micros time, std::string& problem) {
     const RecordedSegment& recorded = set_->Segments()[*segment];
     const Micros clamped = std::clamp(time, recorded.start, set_->OwnedEnd(*segment) - 1);
     std::int64_t target = FromTime(clamped);
-    const std::int64_t wanted = target;
     const std::int64_t step = std::max<std::int64_t>(
         1, av_rescale_q(kSeekRetryStep, kMicrosBase, current_->Video()->time_base));
     for (int attempt = 0; attempt < kSeekRetries; ++attempt) {
@@ -141,7 +142,9 @@ bool RecordingReader::SeekKeyFrame(Micros time, std::string& problem) {
         if (!FindKeyFrameAtOrBefore(target, keyTime, problem)) {
             return false;
         }
-        if (keyTime != AV_NOPTS_VALUE && (keyTime <= wanted || target <= current_->originPts)) {
+        // Compared on the recorder's clock, where frame times are compared.
+        if (keyTime != AV_NOPTS_VALUE &&
+            (ToTime(keyTime, *current_->Video()) <= clamped || target <= current_->originPts)) {
             return true;
         }
         const std::int64_t below = keyTime == AV_NOPTS_VALUE ? target : std::min(target, keyTime);
