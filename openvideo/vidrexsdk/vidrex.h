@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_stream.h"
 #include "audio/audio_sink.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
@@ -108,6 +109,9 @@ class Vidrex final : public ::Vidrex {
         PlaybackClock clock;
         // Live video of a channel with a live source; null for the pattern.
         std::unique_ptr<LiveStream> live;
+        // Archive video of a channel's recordings folder; shared so a single
+        // frame is waited for without the lock.
+        std::shared_ptr<ArchiveStream> archive;
     };
 
     // Threads that must be stopped once the lock is released: they take the
@@ -116,6 +120,7 @@ class Vidrex final : public ::Vidrex {
         std::unique_ptr<Ticker> ticker;
         std::unique_ptr<ClipDownload> download;
         std::vector<std::unique_ptr<LiveStream>> endedLive;  // their threads are done
+        std::shared_ptr<ArchiveStream> archive;
     };
 
     void PostPlayStatus(LONG channel, LONG status);
@@ -131,7 +136,15 @@ class Vidrex final : public ::Vidrex {
     LONG LogInOrReportLocked();
     void LogOutLocked();
     LONG OpenStream(LONG channel, const char* time, LONG& out);
-    Retired CloseStreamLocked();
+    // Archive video of a recordings folder. Never under mutex_: the folder is
+    // read and the first frame decoded before the stream replaces the last.
+    LONG OpenRecordings(LONG channel, const char* time, const ChannelRecords& records,
+                        std::shared_ptr<const Device> device, LONG& out);
+    static LONG PlayControlArchive(Vidrex& vidrex, const std::shared_ptr<ArchiveStream>& archive,
+                                   LONG channel, LONG command, LONG parameter, LONG& out);
+    // `reportStopped`: the stream ends (OnPlayStatus kStopped), rather than
+    // being replaced by another.
+    Retired CloseStreamLocked(bool reportStopped = true);
     // Starts the live source of `records` as the stream's live video.
     std::unique_ptr<LiveStream> StartLiveLocked(LONG channel, const ChannelRecords& records);
     // Lets a live stream's thread end on its own; it is waited for when the

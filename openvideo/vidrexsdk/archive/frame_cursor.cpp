@@ -67,6 +67,7 @@ bool FrameCursor::Collect(std::string& problem) {
         if (result < 0) {
             return true;  // EAGAIN, the end, or an error the next packet gets past
         }
+        ++decoded_;
         if (DamagedFrame(*frame.get())) {
             continue;  // a damaged picture is not shown; the next whole one is
         }

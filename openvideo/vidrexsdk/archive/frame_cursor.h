@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ class FrameCursor {
     // so Next and NextKey go on from there.
     void StandAt(Micros time);
     Micros Position() const { return position_; }
+    // Frames the decoder has given so far, whether shown or not.
+    std::int64_t Decoded() const { return decoded_; }
 
   private:
     // Positions the reader on the key frame at or before `time` with a fresh
@@ -93,6 +96,7 @@ class FrameCursor {
     // on reading.
     bool readerFollows_ = false;
     Micros position_ = 0;
+    std::int64_t decoded_ = 0;
 };
 
 }  // namespace vidrexsdk

@@ -6,7 +6,6 @@
 #include "live/backoff.h"
 #include "live/file_pacer.h"
 #include "media/video_decoder.h"
-#include "present/window_presenter.h"
 
 namespace vidrexsdk {
 namespace {
@@ -18,7 +17,8 @@ std::string Seconds(std::chrono::milliseconds wait) {
 }
 
 std::chrono::microseconds FrameInterval(const AVStream& video) {
-    const AVRational rate = video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
+    const AVRational rate =
+        video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) {
         return kDefaultFrameInterval;
     }
@@ -80,8 +80,6 @@ class LiveStream::Player {
     std::unique_ptr<VideoDecoder> decoder_;
     const bool camera_;
     FilePacer pacer_;
-    FrameScaler scaler_;
-    FrameImage picture_;
     unique_packet packet_{av_packet_alloc()};
     unique_frame frame_{av_frame_alloc()};
     std::unique_ptr<AudioSink> sink_;
@@ -109,8 +107,7 @@ LiveStream::Attempt LiveStream::Player::Play() {
         if (read == AVERROR_EOF && !camera_) {
             if (framesThisPass_ == 0) {
                 return {Attempt::kRetry, kSourceUnreachable,
-                        stream_.Named() + " has no picture that can be decoded",
-                        showedPicture_};
+                        stream_.Named() + " has no picture that can be decoded", showedPicture_};
             }
             Restart();
             if (!input_->Rewind()) {
@@ -121,10 +118,10 @@ LiveStream::Attempt LiveStream::Player::Play() {
         }
         if (read < 0) {
             if (camera_) {
-                return {Attempt::kRetry, kLinkLost,
-                        "the link to " + stream_.Named() + " was lost (" + FfmpegErrorText(read) +
-                            ")",
-                        showedPicture_};
+                return {
+                    Attempt::kRetry, kLinkLost,
+                    "the link to " + stream_.Named() + " was lost (" + FfmpegErrorText(read) + ")",
+                    showedPicture_};
             }
             return {Attempt::kRetry, kSourceUnreachable,
                     stream_.Named() + " cannot be read (" + FfmpegErrorText(read) + ")",
@@ -160,9 +157,9 @@ void LiveStream::Player::Route(const AVPacket& packet) {
         if (!sink_->Open(*audio.codecpar, audio.time_base, problem)) {
             sink_.reset();
             sinkFailed_ = true;
-            stream_.ReportError(kUnsupportedCodec,
-                                "the audio of " + stream_.Named() + " cannot be played (" +
-                                    problem + "); the video plays without sound");
+            stream_.ReportError(kUnsupportedCodec, "the audio of " + stream_.Named() +
+                                                       " cannot be played (" + problem +
+                                                       "); the video plays without sound");
         }
     }
     if (sink_) {
@@ -225,10 +222,10 @@ void LiveStream::Player::Show(const AVFrame& frame) {
     stream_.width_ = frame.width;
     stream_.height_ = frame.height;
     stream_.lastPicture_->Keep(frame);
-    if (stream_.Paint(frame, scaler_, picture_)) {
+    if (stream_.painter_.Paint(frame)) {
         ++stream_.paintedFrames_;
     }
-    stream_.converterBuilds_ = scaler_.Builds();
+    stream_.converterBuilds_ = stream_.painter_.ScalerBuilds();
     if (!showedPicture_) {
         showedPicture_ = true;
         const std::lock_guard lock(stream_.mutex_);
@@ -259,8 +256,7 @@ void LiveStream::Player::Restart() {
 LiveStream::LiveStream(LiveStreamSettings settings, LiveStreamReports reports)
     : settings_(std::move(settings)),
       reports_(std::move(reports)),
-      window_(settings_.window),
-      zoomScale_(settings_.zoomScale),
+      painter_(settings_.window, settings_.zoomScale),
       thread_([this] { Run(); }) {}
 
 LiveStream::~LiveStream() {
@@ -272,20 +268,11 @@ LiveStream::~LiveStream() {
 
 void LiveStream::Stop() {
     gate_.Stop();
-    // Once this lock is taken, no frame is being painted and no report is
-    // on its way.
+    // Once the painter has stopped no frame is being painted, and once this
+    // lock is taken no report is on its way.
+    painter_.Stop();
     const std::lock_guard lock(mutex_);
     stopped_ = true;
-}
-
-void LiveStream::SetWindow(HWND window) {
-    const std::lock_guard lock(mutex_);
-    window_ = window;
-}
-
-void LiveStream::SetZoom(LONG zoomScale) {
-    const std::lock_guard lock(mutex_);
-    zoomScale_ = zoomScale;
 }
 
 LONG LiveStream::PlayStateLocked() const {
@@ -350,8 +337,8 @@ void LiveStream::Report(const std::function<void()>& report) {
 void LiveStream::ReportError(LONG error, const std::string& description) {
     if (reports_.error) {
         Report([&] {
-            reports_.error(error, "channel " + std::to_string(settings_.channel) + ": " +
-                                      description);
+            reports_.error(error,
+                           "channel " + std::to_string(settings_.channel) + ": " + description);
         });
     }
 }
@@ -383,39 +370,6 @@ VidrexStreamCounters LiveStream::Counters() const {
     return counters;
 }
 
-bool LiveStream::Paint(const AVFrame& frame, FrameScaler& scaler, FrameImage& picture) {
-    HWND window = nullptr;
-    LONG zoomScale = 10;
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopped_ || window_ == nullptr) {
-            return false;
-        }
-        window = window_;
-        zoomScale = zoomScale_;
-    }
-    // The window's size is asked each frame: the host may resize it at any
-    // time, and the converter follows only when the size really changed.
-    const auto size = WindowClientSize(window);
-    if (!size) {
-        const std::lock_guard lock(mutex_);
-        if (window_ == window) {
-            window_ = nullptr;  // the window is gone: let it go
-        }
-        return false;
-    }
-    // Scaled outside the lock, so Stop and SetWindow wait only for the copy
-    // into the window.
-    if (!scaler.Scale(frame, size->width, size->height, zoomScale, picture)) {
-        return false;
-    }
-    const std::lock_guard lock(mutex_);
-    if (stopped_ || window_ != window) {
-        return false;
-    }
-    return PresentFrame(window, picture);
-}
-
 void LiveStream::Run() {
     Backoff backoff;
     for (;;) {
@@ -428,13 +382,12 @@ void LiveStream::Run() {
         if (!input) {
             switch (failure.problem) {
                 case InputProblem::kRefused:
-                    attempt = {Attempt::kGiveUp, kCameraLoginRefused,
-                               Named() + " refused the user name and password (" +
-                                   failure.reason + ")"};
+                    attempt = {
+                        Attempt::kGiveUp, kCameraLoginRefused,
+                        Named() + " refused the user name and password (" + failure.reason + ")"};
                     break;
                 case InputProblem::kNoVideo:
-                    attempt = {Attempt::kGiveUp, kNoVideoStream,
-                               Named() + " has no video stream"};
+                    attempt = {Attempt::kGiveUp, kNoVideoStream, Named() + " has no video stream"};
                     break;
                 case InputProblem::kUnsupportedCodec:
                     attempt = {Attempt::kGiveUp, kUnsupportedCodec,
