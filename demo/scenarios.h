@@ -9,6 +9,12 @@
 #include "hostkit/devices_file.h"
 #include "options.h"
 
+#if !defined(_WIN32)
+namespace rtspcamera {
+class RtspCamera;
+}
+#endif
+
 namespace demo {
 
 struct DemoContext {
@@ -21,6 +27,13 @@ struct DemoContext {
     // that offset are an earlier run's.
     std::filesystem::path logFileAtStart;
     std::uintmax_t logBytesAtStart = 0;
+#if !defined(_WIN32)
+    // The camera of the camera scenario, serving device.cameraChannel's
+    // live video; null when that scenario does not run.
+    rtspcamera::RtspCamera* camera = nullptr;
+    int cameraWidth = 0;
+    int cameraHeight = 0;
+#endif
 };
 
 // TestDevice: a reachable device, an unknown address, a wrong password.
@@ -37,5 +50,11 @@ void RunArchive(const DemoContext& context);
 void RunExport(const DemoContext& context);
 // Alarms sent to the listener's port from the demo (and from outside).
 void RunAlarms(const DemoContext& context);
+#if !defined(_WIN32)
+// A real camera: GStreamer's RTSP server serving a generated stream, played
+// live: the first picture, the decoded picture in the window (a PNG), a
+// snapshot at the stream's own size, the link lost and back.
+void RunCamera(const DemoContext& context);
+#endif
 
 }  // namespace demo

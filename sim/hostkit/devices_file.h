@@ -21,6 +21,10 @@ struct SimDevice {
     // One recorded stretch of `channel`, in the library's time texts.
     std::string recordingStart = "2024-03-07 12:00:00";
     std::string recordingEnd = "2024-03-07 13:00:00";
+    // A second channel whose live video is a camera at this rtsp:// address
+    // (with the device's user name and password); 0: none.
+    LONG cameraChannel = 0;
+    std::string cameraAddress;
 };
 
 // A device with a fresh random password.

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -105,13 +107,17 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
             buffered_.erase(0, end + 1);
             return line;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (output_ < 0 || left.count() <= 0) {
+        if (output_ < 0) {
             return std::nullopt;
         }
+        const auto left = std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                   .count());
         pollfd ready{output_, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        if (::poll(&ready, 1, static_cast<int>(left)) <= 0) {
+            if (left == 0) {
+                return std::nullopt;
+            }
             continue;
         }
         char chunk[512];

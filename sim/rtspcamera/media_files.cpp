@@ -27,19 +27,27 @@ std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::strin
     const std::string rate = std::to_string(spec.framesPerSecond);
     const int kilobits = spec.kilobitsPerSecond > 0 ? spec.kilobitsPerSecond : DefaultKilobits(spec);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
-                                     "-y", "-f", "lavfi", "-i",
-                                     "testsrc2=size=" + size + ":rate=" + rate};
+                                     "-y"};
+    if (spec.video != "none") {
+        args.insert(args.end(), {"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate});
+    }
     const bool g711 = spec.audio == "pcmu" || spec.audio == "pcma";
     if (spec.audio != "none") {
         args.insert(args.end(), {"-f", "lavfi", "-i",
                                  std::string("sine=frequency=440:sample_rate=") +
                                      (g711 ? "8000" : "48000")});
     }
-    args.insert(args.end(), {"-t", std::to_string(spec.seconds), "-pix_fmt", "yuv420p", "-b:v",
-                             std::to_string(kilobits) + "k", "-maxrate",
-                             std::to_string(kilobits) + "k", "-bufsize",
-                             std::to_string(kilobits) + "k"});
-    if (spec.video == "h265") {
+    args.insert(args.end(), {"-t", std::to_string(spec.seconds)});
+    if (spec.video != "none") {
+        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-b:v", std::to_string(kilobits) + "k",
+                                 "-maxrate", std::to_string(kilobits) + "k", "-bufsize",
+                                 std::to_string(kilobits) + "k"});
+    }
+    if (spec.video == "none") {
+        args.insert(args.end(), {"-vn"});
+    } else if (spec.video == "mpeg4") {
+        args.insert(args.end(), {"-c:v", "mpeg4", "-g", rate});
+    } else if (spec.video == "h265") {
         args.insert(args.end(), {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
                                  "log-level=error:keyint=" + rate + ":min-keyint=" + rate +
                                      ":bframes=0:repeat-headers=1"});

@@ -14,7 +14,7 @@ namespace rtspcamera {
 struct MediaSpec {
     int width = 640;
     int height = 360;
-    std::string video = "h264";  // h264 or h265
+    std::string video = "h264";  // h264, h265, mpeg4 (for refusals) or none
     std::string audio = "aac";   // aac, pcmu, pcma or none
     int seconds = 10;
     int framesPerSecond = 25;

@@ -1,12 +1,10 @@
 #include "clips/mp4_writer.h"
 
-#include <mutex>
-
 #include "media/ffmpeg_error.h"
+#include "media/ffmpeg_log.h"
 #include "media/ffmpeg_owners.h"
 
 extern "C" {
-#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -39,9 +37,7 @@ Mp4Writer::~Mp4Writer() = default;
 
 std::unique_ptr<Mp4Writer> Mp4Writer::Create(const std::string& path, int width, int height,
                                              int framesPerSecond, std::string& problem) {
-    // The encoders' informational chatter on stderr is no use to a host.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    QuietFfmpegLog();
 
     auto state = std::make_unique<State>();
     const AVCodec* codec = FindEncoder();

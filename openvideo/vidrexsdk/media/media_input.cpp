@@ -1,5 +1,7 @@
 #include "media/media_input.h"
 
+#include "media/ffmpeg_log.h"
+
 #include <string>
 
 extern "C" {
@@ -61,6 +63,7 @@ bool SupportedVideo(AVCodecID codec) {
 }  // namespace
 
 int OpenMediaFile(const std::string& path, unique_input_context& context) {
+    QuietFfmpegLog();
     Options options;
     options.Set("protocol_whitelist", kFileProtocols);
     options.Set("format_whitelist", kFileFormats);
@@ -93,6 +96,7 @@ MediaInput::~MediaInput() {
 
 std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, InterruptGate& gate,
                                              InputFailure& failure) {
+    QuietFfmpegLog();
     const bool camera = request.kind == InputRequest::Kind::kCamera;
     const AVInputFormat* format = nullptr;
     Options options;
