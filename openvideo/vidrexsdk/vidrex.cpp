@@ -37,7 +37,10 @@ bool InRange(LONG value, LONG low, LONG high) {
 
 }  // namespace
 
-Vidrex::Vidrex() = default;
+Vidrex::Vidrex() {
+    // The streams' audio reports what it meets (no audio device) as errors.
+    audio_->problems = AudioProblemReport{&Vidrex::ReportAudioProblem, this};
+}
 
 Vidrex::~Vidrex() {
     events_.Stop();
@@ -77,6 +80,10 @@ void Vidrex::PostDownloadFailure(LONG error, std::string description, const char
                  [name = std::string(fileName != nullptr ? fileName : "")](IAppListener& l) {
                      l.OnMP4DownloadStatus(kDownloadFailed, name.c_str());
                  });
+}
+
+void Vidrex::ReportAudioProblem(void* context, LONG code, const std::string& description) {
+    static_cast<Vidrex*>(context)->PostError(EventRoute::kMain, code, description);
 }
 
 // ---- device and login ----
@@ -758,6 +765,17 @@ LONG Vidrex::SetAudioSendMute(LONG value) {
         return kInvalidArgument;
     }
     const std::lock_guard lock(mutex_);
+    // Unmuting the send direction is the one request for the host's sound to
+    // reach the device; a camera speaking plain RTSP, or a media file, has no
+    // way back for it. The send level is only a setting (the player sets it
+    // whenever it switches the audio), so it is stored, not refused.
+    if (value == 0 && stream_ && stream_->live) {
+        const ChannelRecords* records = stream_->device->FindChannel(stream_->channel);
+        PostError(EventRoute::kMain, kNoTalkBack,
+                  "talk-back is not possible: " + ShownSource(*records->live) +
+                      " has no backchannel for the host's sound");
+        return kNoTalkBack;
+    }
     sendMute_ = value;
     return kOk;
 }

@@ -127,6 +127,8 @@ class Vidrex final : public ::Vidrex {
     void PostDevStatus(LONG channel, LONG status);
     void PostError(EventRoute route, LONG error, std::string description);
     void PostDownloadFailure(LONG error, std::string description, const char* fileName);
+    // AudioProblemReport's entry: posts an OnError on the main route.
+    static void ReportAudioProblem(void* context, LONG code, const std::string& description);
 
     template <typename Field, typename Value>
     LONG ChangeSetting(Field& field, Value value);

@@ -37,9 +37,12 @@ inline constexpr LONG kNoVideoStream = 16;       // the source has no video stre
 inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or audio that cannot be played
 inline constexpr LONG kLinkLost = 18;            // a camera's stream broke off; reconnecting
 inline constexpr LONG kDamagedVideo = 19;        // damaged video; the picture resumes at a key frame
+// The received audio and the send direction:
+inline constexpr LONG kAudioDeviceUnavailable = 20;  // the system's audio output cannot be opened
+inline constexpr LONG kNoTalkBack = 21;  // talk-back asked of a source without a backchannel
 // A channel's recordings folder:
-inline constexpr LONG kUnreadableRecording = 20;  // a recorded file cannot be read (it is skipped)
-inline constexpr LONG kFormatChange = 21;  // a clip's range crosses a change of video format
+inline constexpr LONG kUnreadableRecording = 22;  // a recorded file cannot be read (it is skipped)
+inline constexpr LONG kFormatChange = 23;  // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file

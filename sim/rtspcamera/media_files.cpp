@@ -74,10 +74,23 @@ std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::strin
 }  // namespace
 
 std::string MediaSpec::FileName() const {
-    return video + "-" + std::to_string(width) + "x" + std::to_string(height) + "-" +
-           std::to_string(framesPerSecond) + "fps-" + audio + "-" + std::to_string(seconds) +
-           "s" + (kilobitsPerSecond > 0 ? "-" + std::to_string(kilobitsPerSecond) + "k" : "") +
-           "." + container;
+    // Appended piece by piece: GCC 12 at -O3 takes "text" + std::string&&
+    // for an overlapping copy (a false -Wrestrict).
+    std::string name = video;
+    for (const std::string& piece :
+         {std::string("-"), std::to_string(width), std::string("x"), std::to_string(height),
+          std::string("-"), std::to_string(framesPerSecond), std::string("fps-"), audio,
+          std::string("-"), std::to_string(seconds), std::string("s")}) {
+        name += piece;
+    }
+    if (kilobitsPerSecond > 0) {
+        name += '-';
+        name += std::to_string(kilobitsPerSecond);
+        name += 'k';
+    }
+    name += '.';
+    name += container;
+    return name;
 }
 
 std::optional<std::filesystem::path> MakeMedia(const MediaSpec& spec,

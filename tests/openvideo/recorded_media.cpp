@@ -16,7 +16,7 @@ std::filesystem::path RecordingsFolder(const std::string& name) {
     const std::filesystem::path root = MC_TEST_RECORDINGS;
     if (!std::filesystem::exists(root / ".complete")) {
         ADD_FAILURE() << "no recorded segments in " << root
-                      << ": ctest makes them (tests/openvideo/media/make-recordings)";
+                      << ": the build makes them (tests/openvideo/media/make-recordings)";
     }
     return root / name;
 }

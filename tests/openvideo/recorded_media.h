@@ -1,5 +1,5 @@
 // The recorded segments of the library's tests, made once per build folder
-// by the `ffmpeg` program (media/make-recordings, a CTest fixture), and what
+// by the `ffmpeg` program (media/make-recordings, a build step), and what
 // ffmpeg's own decode of them gives.
 //
 // h264/ and h265/: 10 s MP4 segments of the same source, 160x90, 25 fps, a

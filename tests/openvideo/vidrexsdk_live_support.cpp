@@ -1,7 +1,5 @@
 #include "vidrexsdk_live_support.h"
 
-#include <nlohmann/json.hpp>
-
 namespace vidrexsdk_test {
 
 using vidrexsdk::kOk;
@@ -23,22 +21,6 @@ rtspcamera::CameraConfig CameraServing(const std::filesystem::path& file, const 
     config.users.push_back({kCamera.userName, kCamera.password});
     config.mounts.push_back({"/cam", file, video, audio});
     return config;
-}
-
-std::string CameraSource(const std::string& address, const std::string& extra) {
-    return R"({"rtsp": )" + nlohmann::json(address).dump() + (extra.empty() ? "" : ", " + extra) +
-           "}";
-}
-
-std::string FileSource(const std::filesystem::path& file) {
-    return R"({"file": )" + nlohmann::json(file.string()).dump() + "}";
-}
-
-std::string DevicesWithLive(const std::string& live) {
-    return std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000, )") +
-           R"("userName": )" + nlohmann::json(kCamera.userName).dump() + R"(, "password": )" +
-           nlohmann::json(kCamera.password).dump() +
-           R"(, "channels": [{"number": 1, "live": )" + live + R"(}, {"number": 2}]}]})";
 }
 
 void LiveSourceTest::StartCamera(const rtspcamera::CameraConfig& config) {

@@ -30,13 +30,6 @@ rtspcamera::CameraConfig CameraServing(const std::filesystem::path& file,
                                        const std::string& video = "h264",
                                        const std::string& audio = "aac");
 
-// The "live" object of a channel in the device file.
-std::string CameraSource(const std::string& address, const std::string& extra = "");
-std::string FileSource(const std::filesystem::path& file);
-
-// The device file of kCamera whose channel 1 has `live` (a "live" object).
-std::string DevicesWithLive(const std::string& live);
-
 class LiveSourceTest : public ::testing::Test {
   protected:
     static constexpr int kWindowWidth = 320;

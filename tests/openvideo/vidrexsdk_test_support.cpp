@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 #include "hostkit/portable_runtime.h"
 
 namespace vidrexsdk_test {
@@ -200,6 +202,22 @@ win32_standin::SurfaceCopy TestWindow::Surface() const {
     win32_standin::SurfaceCopy copy;
     EXPECT_TRUE(win32_standin::CopyWindowSurface(window_, copy));
     return copy;
+}
+
+std::string CameraSource(const std::string& address, const std::string& extra) {
+    return R"({"rtsp": )" + nlohmann::json(address).dump() + (extra.empty() ? "" : ", " + extra) +
+           "}";
+}
+
+std::string FileSource(const std::filesystem::path& file) {
+    return R"({"file": )" + nlohmann::json(file.string()).dump() + "}";
+}
+
+std::string DevicesWithLive(const std::string& live) {
+    return std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000, )") +
+           R"("userName": )" + nlohmann::json(kCamera.userName).dump() + R"(, "password": )" +
+           nlohmann::json(kCamera.password).dump() + R"(, "channels": [{"number": 1, "live": )" +
+           live + R"(}, {"number": 2}]}]})";
 }
 
 std::string FrameTimeText(Vidrex& vidrex) {

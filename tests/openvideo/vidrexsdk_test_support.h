@@ -144,6 +144,13 @@ class TestWindow {
     HWND window_ = nullptr;
 };
 
+// The "live" object of a channel in the device file.
+std::string CameraSource(const std::string& address, const std::string& extra = "");
+std::string FileSource(const std::filesystem::path& file);
+
+// The device file of kCamera whose channel 1 has `live` (a "live" object).
+std::string DevicesWithLive(const std::string& live);
+
 // The frame time text of the Vidrex's current frame, and its offset.
 std::string FrameTimeText(Vidrex& vidrex);
 LONG FrameTimeOffset(Vidrex& vidrex);

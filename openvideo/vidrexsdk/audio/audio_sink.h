@@ -25,11 +25,22 @@ extern "C" {
 
 namespace vidrexsdk {
 
-// What the host chose for the received audio of one Vidrex.
+// Where a sink reports what it meets while playing (the system's audio
+// device cannot be opened): `code` is one of the library's error codes
+// (vidrexsdk.h). Called on the stream's thread; it must only queue the
+// report, never call back into the sink.
+struct AudioProblemReport {
+    void (*report)(void* context, LONG code, const std::string& description) = nullptr;
+    void* context = nullptr;
+};
+
+// What the host chose for the received audio of one Vidrex, and where its
+// problems go (set once, before the first stream opens).
 struct AudioControls {
-    std::atomic<bool> on{false};          // SetAudioStream
-    std::atomic<LONG> receiveLevel{100};  // SetAudioRcvVolumeLevel, 0..100
+    std::atomic<bool> on{false};            // SetAudioStream
+    std::atomic<LONG> receiveLevel{100};    // SetAudioRcvVolumeLevel, 0..100
     std::atomic<bool> receiveMuted{false};  // SetAudioRcvMute
+    AudioProblemReport problems;
 };
 
 class AudioSink {
@@ -58,6 +69,14 @@ class AudioSink {
 
 // The platform's audio output for one stream, reading `controls` for the
 // on/off switch, the level and the mute. Never null.
+//
+// It plays AAC and G.711 (mu-law, A-law): Open refuses anything else. The
+// system's audio device (audio_output.h) is open only while the audio is on
+// and packets come: the first packet after the audio came on opens it, and
+// a Flush or a Close while the audio is off closes it. A device that cannot
+// be opened is reported once through `controls->problems`, and tried again
+// the next time the audio comes on. Turned off, the device falls silent at
+// once, before the stream's thread notices.
 std::unique_ptr<AudioSink> CreateAudioSink(std::shared_ptr<const AudioControls> controls);
 
 }  // namespace vidrexsdk

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -45,5 +46,10 @@ using unique_packet = unique_any<AVPacket*, &FreePacket>;
 using unique_output_context = unique_any<AVFormatContext*, &FreeOutputContext>;
 using unique_codec_parameters = unique_any<AVCodecParameters*, &FreeCodecParameters>;
 using unique_sws_context = unique_any<SwsContext*, &sws_freeContext>;
+
+inline void FreeResampler(SwrContext* context) {
+    swr_free(&context);
+}
+using unique_swr_context = unique_any<SwrContext*, &FreeResampler>;
 
 }  // namespace vidrexsdk
