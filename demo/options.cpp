@@ -41,10 +41,10 @@ bool ParseScenarios(std::string_view list, std::set<std::string>& out, std::stri
 
 const std::vector<std::string>& AllScenarios() {
     // The camera (a real RTSP server beside the demo) runs on Linux only.
-    static const std::vector<std::string> all{"device",  "live",   "snapshots", "archive",
-                                              "export",  "alarms",
+    static const std::vector<std::string> all {
+        "device", "live", "snapshots", "archive", "export", "alarms",
 #if !defined(_WIN32)
-                                              "camera"
+            "camera"
 #endif
     };
     return all;

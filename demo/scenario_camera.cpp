@@ -45,7 +45,8 @@ void CheckPicture(const DemoContext& context, ShownPlayer& shown) {
     PictureInfo info;
     Verdict(SaveWindowPng(shown.Window(), png, error) && LoadPicture(png, info, error) &&
                 info.sampledColours > 20,
-            "camera: PNG of a decoded frame", png.string(), error.empty() ? "a flat picture" : error);
+            "camera: PNG of a decoded frame", png.string(),
+            error.empty() ? "a flat picture" : error);
 }
 
 void CheckSnapshot(const DemoContext& context, ShownPlayer& shown) {
@@ -58,23 +59,23 @@ void CheckSnapshot(const DemoContext& context, ShownPlayer& shown) {
     const bool decoded = hostkit::WaitUntil(
         [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
         std::chrono::seconds(5));
-    Verdict(decoded && info.width == context.cameraWidth && info.height == context.cameraHeight,
-            "camera: snapshot at the stream's own size",
-            path.string() + " (" + std::to_string(info.width) + "x" +
-                std::to_string(info.height) + ")",
-            decoded ? path.string() + " is " + std::to_string(info.width) + "x" +
-                          std::to_string(info.height) + ", the stream " +
-                          std::to_string(context.cameraWidth) + "x" +
-                          std::to_string(context.cameraHeight)
-                    : error);
+    Verdict(
+        decoded && info.width == context.cameraWidth && info.height == context.cameraHeight,
+        "camera: snapshot at the stream's own size",
+        path.string() + " (" + std::to_string(info.width) + "x" + std::to_string(info.height) + ")",
+        decoded
+            ? path.string() + " is " + std::to_string(info.width) + "x" +
+                  std::to_string(info.height) + ", the stream " +
+                  std::to_string(context.cameraWidth) + "x" + std::to_string(context.cameraHeight)
+            : error);
 }
 
 void CheckLinkLostAndBack(const DemoContext& context, ShownPlayer& shown) {
     context.camera->Kill();
     Say("camera: server killed");
-    const bool lost = hostkit::WaitUntil(
-        [&] { return shown.Probe().LastPlayStatus() == vidrexsdk::kConnecting; },
-        std::chrono::seconds(10));
+    const bool lost =
+        hostkit::WaitUntil([&] { return shown.Probe().LastPlayStatus() == vidrexsdk::kConnecting; },
+                           std::chrono::seconds(10));
     Verdict(lost, "camera: link lost reported",
             "play status 4 (reconnecting); " + shown.Probe().LastError(),
             "no play status 4 within 10 s");

@@ -9,8 +9,8 @@
 namespace demo {
 
 std::unique_ptr<ShownPlayer> ShownPlayer::Open(const DemoContext& context, const std::string& name,
-                                               const std::string& archiveStart,
-                                               std::string& error, LONG channel) {
+                                               const std::string& archiveStart, std::string& error,
+                                               LONG channel) {
     auto shown = std::make_unique<ShownPlayer>(name);
     shown->host_ =
         HostWindow::Create(Widen("MediaControl demo: " + name).c_str(), kWidth, kHeight, error);
