@@ -27,8 +27,8 @@ int TotalSegments(const RecordingsSpec& spec) {
 }  // namespace
 
 std::string RecordingsSpec::FolderName() const {
-    std::string name = "recordings-" + std::to_string(width) + "x" + std::to_string(height) + "-" +
-                       std::to_string(framesPerSecond) + "fps-gop" +
+    std::string name = "recordings-" + source + "-" + std::to_string(width) + "x" +
+                       std::to_string(height) + "-" + std::to_string(framesPerSecond) + "fps-gop" +
                        std::to_string(keyFrameSeconds) + "s-seg" + std::to_string(segmentSeconds) +
                        "s-" + Stamp(hostkit::ParseTimeText(firstStart).value_or(0));
     for (const int run : runs) {
@@ -67,7 +67,7 @@ std::optional<std::filesystem::path> MakeRecordings(const RecordingsSpec& spec,
         "-f",
         "lavfi",
         "-i",
-        "testsrc=size=" + size + ":rate=" + std::to_string(spec.framesPerSecond),
+        spec.source + "=size=" + size + ":rate=" + std::to_string(spec.framesPerSecond),
         "-t",
         std::to_string(total * spec.segmentSeconds),
         "-pix_fmt",

@@ -12,6 +12,9 @@
 namespace rtspcamera {
 
 struct RecordingsSpec {
+    // The ffmpeg program's lavfi source: testsrc (still but for its counter)
+    // or testsrc2 (moving, costlier to decode: for benchmarks).
+    std::string source = "testsrc";
     int width = 640;
     int height = 360;
     int framesPerSecond = 25;
