@@ -7,12 +7,9 @@
 
 #include <cstdint>
 #include <fstream>
-#include <optional>
 #include <string>
 
-#include "audio_test_support.h"
-#include "vidrexsdk/stream_counters.h"
-#include "vidrexsdk_test_support.h"
+#include "live_channel_fixture.h"
 
 namespace vidrexsdk_test {
 namespace {
@@ -32,40 +29,13 @@ std::string CameraAddress() {
     return "rtsp://127.0.0.1:" + std::to_string(port) + "/cam";
 }
 
-class VidrexSdkRtspUnderWine : public ::testing::Test {
+class VidrexSdkRtspUnderWine : public LiveChannelTest {
   protected:
-    static constexpr int kWidth = 320;  // the camera's own size: no scaling
-    static constexpr int kHeight = 180;
-
     void PlayCamera() {
         const std::string address = CameraAddress();
         ASSERT_FALSE(address.empty());
-        file_.emplace(DevicesWithLive(CameraSource(address)));
-        device_.emplace();
-        ASSERT_TRUE(device_->vidrex);
-        ASSERT_EQ(V().SetDisplayWindow(window_.Handle()), kOk);
-        V().SetAudioStream(TRUE);
-        LONG out = 0;
-        ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
+        PlayLive(CameraSource(address));
     }
-    Vidrex& V() { return *device_->vidrex.get(); }
-    VidrexStreamCounters Counters() {
-        VidrexStreamCounters counters{};
-        VidrexGetStreamCounters(device_->vidrex.get(), &counters);
-        return counters;
-    }
-    std::string Errors() {
-        std::string all;
-        for (const Event& e : device_->listener.EventsOf(Event::kError)) {
-            all += std::to_string(e.first) + ": " + e.text + "\n";
-        }
-        return all;
-    }
-
-    DeviceCapture capture_;  // first: set up before any device opens
-    TestWindow window_{kWidth, kHeight};
-    std::optional<ScopedDeviceFile> file_;
-    std::optional<Connected> device_;  // last: goes first
 };
 
 struct Quadrant {
@@ -77,10 +47,10 @@ struct Quadrant {
 
 TEST_F(VidrexSdkRtspUnderWine, PaintsTheCamerasPictureIntoTheGdiWindow) {
     PlayCamera();
-    ASSERT_TRUE(WaitUntil([&] { return Counters().paintedFrames >= 10; })) << Errors();
+    ASSERT_TRUE(WaitUntil([&] { return Counters().paintedFrames >= 10; })) << ErrorLines();
     const win32_standin::SurfaceCopy surface = window_.Surface();
-    ASSERT_EQ(surface.width, kWidth);
-    ASSERT_EQ(surface.height, kHeight);
+    ASSERT_EQ(surface.width, kWindowWidth);
+    ASSERT_EQ(surface.height, kWindowHeight);
     // The centre of each quadrant, away from the edges that compression
     // smears; the colours come back within a few steps of pure.
     const Quadrant quadrants[] = {{"red", 80, 45, 0xFF0000},
@@ -90,27 +60,20 @@ TEST_F(VidrexSdkRtspUnderWine, PaintsTheCamerasPictureIntoTheGdiWindow) {
     for (const Quadrant& quadrant : quadrants) {
         SCOPED_TRACE(quadrant.name);
         const std::uint32_t pixel =
-            surface.pixels[static_cast<std::size_t>(quadrant.y) * kWidth + quadrant.x];
+            surface.pixels[static_cast<std::size_t>(quadrant.y) * kWindowWidth + quadrant.x];
         for (const int shift : {16, 8, 0}) {
             const int got = static_cast<int>((pixel >> shift) & 0xFF);
             const int wanted = static_cast<int>((quadrant.rgb >> shift) & 0xFF);
             EXPECT_NEAR(got, wanted, 24) << std::hex << "pixel 0x" << pixel;
         }
     }
-    EXPECT_EQ(Counters().width, kWidth);
-    EXPECT_EQ(Counters().height, kHeight);
+    EXPECT_EQ(Counters().width, kWindowWidth);
+    EXPECT_EQ(Counters().height, kWindowHeight);
 }
 
 TEST_F(VidrexSdkRtspUnderWine, TheCamerasSoundReachesWaveOut) {
     PlayCamera();
-    // 1024-sample AAC packets at 48 kHz: about 47 a second.
-    ASSERT_TRUE(WaitUntil([&] { return Counters().audioPackets >= 70; })) << Errors();
-    V().Close();  // lets the device go, so all it was given is in the capture
-    const auto samples = capture_.Samples();
-    ASSERT_TRUE(samples) << "waveOut was never opened\n" << Errors();
-    const ToneMeasure tone = MeasureTone(*samples);
-    EXPECT_NEAR(tone.hertz, 1000, 10);
-    EXPECT_GE(tone.loudFrames, kOutputRate * 8 / 10) << "of about 1.5 s of sound";
+    ExpectToneReachedTheDevice(1000);
 }
 
 }  // namespace

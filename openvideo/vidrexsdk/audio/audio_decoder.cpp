@@ -1,8 +1,9 @@
 #include "audio/audio_decoder.h"
 
+#include "media/decoder_context.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 }
 
 namespace vidrexsdk {
@@ -18,12 +19,6 @@ bool IsPlayedCodec(AVCodecID id) {
         default:
             return false;
     }
-}
-
-std::string ErrorText(int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
 }
 
 // A layout with only a channel count (G.711 over RTP says nothing more) is
@@ -47,26 +42,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const AVCodecParameters& codec,
                   "; the library plays AAC and G.711 (mu-law, A-law)";
         return nullptr;
     }
-    const AVCodec* decoder = avcodec_find_decoder(codec.codec_id);
-    if (decoder == nullptr) {
-        problem = std::string("libavcodec has no ") + avcodec_get_name(codec.codec_id) + " decoder";
-        return nullptr;
-    }
-    unique_codec_context context(avcodec_alloc_context3(decoder));
+    // Audio decoding is cheap; the stream thread is enough.
+    unique_codec_context context = OpenDecoderContext(codec, timeBase, 1, problem);
     if (!context) {
-        problem = "the audio decoder cannot be allocated";
-        return nullptr;
-    }
-    int error = avcodec_parameters_to_context(context.get(), &codec);
-    if (error >= 0) {
-        context->pkt_timebase = timeBase;
-        // Audio decoding is cheap; the stream thread is enough.
-        context->thread_count = 1;
-        error = avcodec_open2(context.get(), decoder, nullptr);
-    }
-    if (error < 0) {
-        problem = std::string("the ") + avcodec_get_name(codec.codec_id) +
-                  " decoder cannot be opened: " + ErrorText(error);
         return nullptr;
     }
     return std::make_unique<AudioDecoder>(std::move(context));
@@ -74,6 +52,11 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const AVCodecParameters& codec,
 
 AudioDecoder::AudioDecoder(unique_codec_context context)
     : context_(std::move(context)), frame_(av_frame_alloc()) {}
+
+// A layout of named channels in a custom order owns its map.
+AudioDecoder::~AudioDecoder() {
+    av_channel_layout_uninit(&inputLayout_);
+}
 
 bool AudioDecoder::Decode(const AVPacket& packet, std::vector<Sample>& out) {
     if (!frame_) {

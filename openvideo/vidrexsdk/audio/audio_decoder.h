@@ -35,6 +35,9 @@ class AudioDecoder {
     void Reset();
 
     explicit AudioDecoder(unique_codec_context context);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
 
   private:
     bool Convert(const AVFrame& frame, std::vector<Sample>& out);

@@ -17,6 +17,17 @@ std::mutex& SdlMutex() {
     return mutex;
 }
 
+// SDL keeps data for every thread that calls it (its error text) and frees
+// it only for threads of its own; the threads that call it here are the
+// host's and the streams', so each call lets that data go before returning.
+class SdlThreadDataRelease {
+  public:
+    SdlThreadDataRelease() = default;
+    ~SdlThreadDataRelease() { SDL_TLSCleanup(); }
+    SdlThreadDataRelease(const SdlThreadDataRelease&) = delete;
+    SdlThreadDataRelease& operator=(const SdlThreadDataRelease&) = delete;
+};
+
 // A hold on SDL's audio subsystem, which SDL counts: started by the first
 // holder, stopped with the last.
 class SdlAudioSubsystem {
@@ -25,6 +36,7 @@ class SdlAudioSubsystem {
     ~SdlAudioSubsystem() {
         if (held_) {
             const std::lock_guard lock(SdlMutex());
+            const SdlThreadDataRelease release;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
@@ -33,6 +45,7 @@ class SdlAudioSubsystem {
 
     bool Start(std::string& problem) {
         const std::lock_guard lock(SdlMutex());
+        const SdlThreadDataRelease release;
         // A library inside a host's process leaves the host's signals alone.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -49,6 +62,7 @@ class SdlAudioSubsystem {
 
 void CloseDevice(SDL_AudioDeviceID device) {
     const std::lock_guard lock(SdlMutex());
+    const SdlThreadDataRelease release;
     // Waits for a callback in flight.
     SDL_CloseAudioDevice(device);
 }
@@ -73,6 +87,7 @@ class SdlAudioOutput final : public AudioOutput {
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
         const std::lock_guard lock(SdlMutex());
+        const SdlThreadDataRelease release;
         // No change allowed: SDL converts to what the device takes.
         device_.reset(SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0));
         if (!device_) {

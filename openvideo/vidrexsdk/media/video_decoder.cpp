@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "media/media_input.h"
+#include "media/decoder_context.h"
 
 namespace vidrexsdk {
 namespace {
@@ -24,28 +24,9 @@ int ThreadsFor(const AVCodecParameters& parameters) {
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parameters,
                                                  AVRational timeBase, std::string& problem) {
-    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
-    if (codec == nullptr) {
-        problem = std::string("this build of FFmpeg has no ") +
-                  avcodec_get_name(parameters.codec_id) + " decoder";
-        return nullptr;
-    }
-    unique_codec_context context(avcodec_alloc_context3(codec));
+    unique_codec_context context =
+        OpenDecoderContext(parameters, timeBase, ThreadsFor(parameters), problem);
     if (!context) {
-        problem = "out of memory";
-        return nullptr;
-    }
-    int error = avcodec_parameters_to_context(context.get(), &parameters);
-    if (error < 0) {
-        problem = FfmpegErrorText(error);
-        return nullptr;
-    }
-    context->pkt_timebase = timeBase;
-    context->thread_count = ThreadsFor(parameters);
-    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    error = avcodec_open2(context.get(), codec, nullptr);
-    if (error < 0) {
-        problem = FfmpegErrorText(error);
         return nullptr;
     }
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(context)));
