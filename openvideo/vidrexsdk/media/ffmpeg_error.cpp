@@ -13,7 +13,12 @@ std::string FfmpegErrorText(int error) {
 }
 
 std::string DescribeAvError(const std::string& what, int error) {
-    return what + ": " + FfmpegErrorText(error);
+    // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy
+    // in `what + ": " + text` (a false -Wrestrict).
+    std::string description = what;
+    description += ": ";
+    description += FfmpegErrorText(error);
+    return description;
 }
 
 }  // namespace vidrexsdk

@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::size_t kTimeTextLength = 19;
 
+// Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in
+// "\"" + std::string(...) (a false -Wrestrict).
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -92,12 +101,12 @@ RecordingsIndex ParseRecordingsIndex(std::string_view text) {
         }
         const std::string_view name = line.substr(taken);
         if (!IsPlainSegmentFileName(name)) {
-            problem("\"" + std::string(name.substr(0, 64)) +
-                    "\" is not the name of an .mp4, .mkv or .ts file in the folder");
+            problem(Quoted(name.substr(0, 64)) +
+                    " is not the name of an .mp4, .mkv or .ts file in the folder");
             continue;
         }
         if (!seen.emplace(name).second) {
-            problem("\"" + std::string(name) + "\" is listed again");
+            problem(Quoted(name) + " is listed again");
             continue;
         }
         index.entries.push_back(IndexEntry{*start, std::string(name)});
