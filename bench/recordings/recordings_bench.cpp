@@ -92,7 +92,8 @@ std::int64_t FromSeconds() {
 }
 
 std::filesystem::path SegmentFile(int index) {
-    const std::string text = hostkit::FormatTimeText(FromSeconds() + index * kSegmentSeconds);
+    const std::string text =
+        hostkit::FormatTimeText(FromSeconds() + std::int64_t{index} * kSegmentSeconds);
     return Folder() / (text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2) + "-" +
                        text.substr(11, 2) + text.substr(14, 2) + text.substr(17, 2) + ".mp4");
 }
@@ -114,8 +115,10 @@ double FfmpegMilliseconds(const std::vector<std::string>& arguments) {
 // What the ffmpeg program takes to start and end with nothing to do.
 double FfmpegStartupMilliseconds() {
     static const double startup = [] {
+        constexpr int kRuns = 5;
         std::vector<double> runs;
-        for (int i = 0; i < 5; ++i) {
+        runs.reserve(kRuns);
+        for (int i = 0; i < kRuns; ++i) {
             runs.push_back(FfmpegMilliseconds({"-f", "lavfi", "-i", "nullsrc=s=16x16:d=0.04",
                                                "-frames:v", "1", "-f", "null", "-"}));
         }
@@ -125,7 +128,7 @@ double FfmpegStartupMilliseconds() {
 }
 
 Micros At(int seconds, int frames = 0) {
-    return (FromSeconds() + seconds) * vidrexsdk::kMicrosPerSecond + frames * 40000;
+    return (FromSeconds() + seconds) * vidrexsdk::kMicrosPerSecond + Micros{frames} * 40000;
 }
 
 void SeekToPicture(benchmark::State& state) {
