@@ -36,23 +36,6 @@ class RecordingsE2E : public ::testing::Test {
         ASSERT_TRUE(
             hostkit::WaitUntil([&] { return events_.LastPlayStatus() == vidrexsdk::kPlaying; }));
     }
-    // The first frame time reported after the first `skip` for which
-    // `wanted` holds; -1 when none came in time.
-    long long FrameTimeAfter(std::size_t skip, const std::function<bool(long long)>& wanted) {
-        long long found = -1;
-        hostkit::WaitUntil([&] {
-            const auto times = events_.FrameTimes();
-            for (std::size_t i = skip; i < times.size(); ++i) {
-                if (const long long t = SecondsOf(times[i]); t >= 0 && wanted(t)) {
-                    found = t;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
     SimEnvironment environment_;
     HostWindow host_{320, 180};
     PlayerEvents events_;  // before the player, which calls it
@@ -62,7 +45,7 @@ class RecordingsE2E : public ::testing::Test {
 TEST_F(RecordingsE2E, ThePlayerSeeksAcrossTheGapAndStopsAtTheStretchsEnd) {
     OpenPlayer("2024-03-07 12:00:27");
     const long long opened = SecondsOf("2024-03-07 12:00:27");
-    EXPECT_GE(FrameTimeAfter(0, [](long long) { return true; }), opened);
+    EXPECT_GE(events_.WaitForFrameTime(0, [](long long) { return true; }), opened);
 
     // To the end of the first stretch, held at its last frame.
     player_->FastForward(4);
@@ -71,7 +54,7 @@ TEST_F(RecordingsE2E, ThePlayerSeeksAcrossTheGapAndStopsAtTheStretchsEnd) {
     // Across the gap into the second stretch, playing from there.
     player_->Seek(L"2024-03-07 12:00:45");
     const long long after =
-        FrameTimeAfter(events_.FrameTimes().size(), [](long long) { return true; });
+        events_.WaitForFrameTime(events_.FrameTimes().size(), [](long long) { return true; });
     EXPECT_GE(after, SecondsOf("2024-03-07 12:00:45"));
     EXPECT_LT(after, SecondsOf("2024-03-07 12:00:50"));
 }

@@ -278,21 +278,15 @@ FrameCursor::Result FrameCursor::NextKey(DecodedFrame& out, std::string& problem
             packet.time <= position_) {
             continue;
         }
-        if (!DecoderFor(packet, problem)) {
-            return Failed(problem, "the recordings cannot be decoded");
-        }
-        ToRecorderClock(packet);
-        if (!DecodeAlone(*packet.packet, out, problem)) {
-            return Failed(problem, "the recordings cannot be decoded");
+        if (DecodeKeyPacket(packet, out, problem) != Result::kFrame) {
+            return Result::kError;
         }
         position_ = out.time;
         return Result::kFrame;
     }
 }
 
-FrameCursor::Result FrameCursor::FramesBefore(Micros time, std::size_t capacity,
-                                              std::deque<DecodedFrame>& out, std::string& problem) {
-    out.clear();
+FrameCursor::Result FrameCursor::PlaceBefore(Micros time, std::string& problem) {
     if (!set_->StretchAt(time - 1)) {
         return Result::kEdge;
     }
@@ -300,6 +294,27 @@ FrameCursor::Result FrameCursor::FramesBefore(Micros time, std::size_t capacity,
     readerFollows_ = false;
     if (!Place(time - 1, problem)) {
         return Failed(problem, "the recordings cannot be read");
+    }
+    return Result::kFrame;
+}
+
+FrameCursor::Result FrameCursor::DecodeKeyPacket(const RecordingPacket& packet, DecodedFrame& out,
+                                                 std::string& problem) {
+    if (!DecoderFor(packet, problem)) {
+        return Failed(problem, "the recordings cannot be decoded");
+    }
+    ToRecorderClock(packet);
+    if (!DecodeAlone(*packet.packet, out, problem)) {
+        return Failed(problem, "the recordings cannot be decoded");
+    }
+    return Result::kFrame;
+}
+
+FrameCursor::Result FrameCursor::FramesBefore(Micros time, std::size_t capacity,
+                                              std::deque<DecodedFrame>& out, std::string& problem) {
+    out.clear();
+    if (const Result placed = PlaceBefore(time, problem); placed != Result::kFrame) {
+        return placed;
     }
     for (;;) {
         while (!ready_.empty()) {
@@ -322,13 +337,8 @@ FrameCursor::Result FrameCursor::FramesBefore(Micros time, std::size_t capacity,
 }
 
 FrameCursor::Result FrameCursor::KeyBefore(Micros time, DecodedFrame& out, std::string& problem) {
-    if (!set_->StretchAt(time - 1)) {
-        return Result::kEdge;
-    }
-    synced_ = false;
-    readerFollows_ = false;
-    if (!Place(time - 1, problem)) {
-        return Failed(problem, "the recordings cannot be read");
+    if (const Result placed = PlaceBefore(time, problem); placed != Result::kFrame) {
+        return placed;
     }
     for (;;) {
         RecordingPacket packet;
@@ -343,12 +353,8 @@ FrameCursor::Result FrameCursor::KeyBefore(Micros time, DecodedFrame& out, std::
             continue;
         }
         // The reader was placed on the key frame itself.
-        if (!DecoderFor(packet, problem)) {
-            return Failed(problem, "the recordings cannot be decoded");
-        }
-        ToRecorderClock(packet);
-        if (!DecodeAlone(*packet.packet, out, problem)) {
-            return Failed(problem, "the recordings cannot be decoded");
+        if (DecodeKeyPacket(packet, out, problem) != Result::kFrame) {
+            return Result::kError;
         }
         return out.time < time ? Result::kFrame : Result::kEdge;
     }

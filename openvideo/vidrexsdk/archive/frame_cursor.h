@@ -80,6 +80,12 @@ class FrameCursor {
     bool DecoderFor(const RecordingPacket& packet, std::string& problem);
     // Decodes one key frame packet on its own.
     bool DecodeAlone(const AVPacket& packet, DecodedFrame& out, std::string& problem);
+    // DecodeAlone for a packet of the reader, with the decoder for its
+    // segment.
+    Result DecodeKeyPacket(const RecordingPacket& packet, DecodedFrame& out, std::string& problem);
+    // Places the reader for the frames before `time`: kEdge when there are
+    // none in its stretch.
+    Result PlaceBefore(Micros time, std::string& problem);
     // Positions the reader and decoder just after the frame at position_.
     bool Resync(std::string& problem);
     Result Failed(std::string& problem, const std::string& why);
