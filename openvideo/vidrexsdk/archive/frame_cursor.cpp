@@ -265,6 +265,15 @@ FrameCursor::Result FrameCursor::NextKey(DecodedFrame& out, std::string& problem
     }
     synced_ = false;
     readerFollows_ = true;
+    const Result result = DecodeNextKey(position_, out, problem);
+    if (result == Result::kFrame) {
+        position_ = out.time;
+    }
+    return result;
+}
+
+FrameCursor::Result FrameCursor::DecodeNextKey(Micros after, DecodedFrame& out,
+                                               std::string& problem) {
     for (;;) {
         RecordingPacket packet;
         const auto result = reader_.Next(packet, problem);
@@ -274,15 +283,9 @@ FrameCursor::Result FrameCursor::NextKey(DecodedFrame& out, std::string& problem
         if (result != RecordingReader::Result::kPacket) {
             return Result::kEdge;
         }
-        if (!packet.video || (packet.packet->flags & AV_PKT_FLAG_KEY) == 0 ||
-            packet.time <= position_) {
-            continue;
+        if (packet.video && (packet.packet->flags & AV_PKT_FLAG_KEY) != 0 && packet.time > after) {
+            return DecodeKeyPacket(packet, out, problem);
         }
-        if (DecodeKeyPacket(packet, out, problem) != Result::kFrame) {
-            return Result::kError;
-        }
-        position_ = out.time;
-        return Result::kFrame;
     }
 }
 
@@ -340,24 +343,12 @@ FrameCursor::Result FrameCursor::KeyBefore(Micros time, DecodedFrame& out, std::
     if (const Result placed = PlaceBefore(time, problem); placed != Result::kFrame) {
         return placed;
     }
-    for (;;) {
-        RecordingPacket packet;
-        const auto result = reader_.Next(packet, problem);
-        if (result == RecordingReader::Result::kError) {
-            return Failed(problem, "the recordings cannot be read");
-        }
-        if (result != RecordingReader::Result::kPacket) {
-            return Result::kEdge;
-        }
-        if (!packet.video) {
-            continue;
-        }
-        // The reader was placed on the key frame itself.
-        if (DecodeKeyPacket(packet, out, problem) != Result::kFrame) {
-            return Result::kError;
-        }
-        return out.time < time ? Result::kFrame : Result::kEdge;
+    // The reader was placed on the key frame itself.
+    const Result result = DecodeNextKey(std::numeric_limits<Micros>::min(), out, problem);
+    if (result != Result::kFrame) {
+        return result;
     }
+    return out.time < time ? Result::kFrame : Result::kEdge;
 }
 
 void FrameCursor::StandAt(Micros time) {

@@ -83,6 +83,9 @@ class FrameCursor {
     // DecodeAlone for a packet of the reader, with the decoder for its
     // segment.
     Result DecodeKeyPacket(const RecordingPacket& packet, DecodedFrame& out, std::string& problem);
+    // Reads on to the first key frame packet after `after` and decodes it
+    // alone: kEdge at the stretch's end.
+    Result DecodeNextKey(Micros after, DecodedFrame& out, std::string& problem);
     // Places the reader for the frames before `time`: kEdge when there are
     // none in its stretch.
     Result PlaceBefore(Micros time, std::string& problem);
