@@ -26,10 +26,6 @@ std::size_t BytesOf(const AVFrame& frame) {
     return bytes > 0 ? static_cast<std::size_t>(bytes) : 1;
 }
 
-bool IsKey(const DecodedFrame& frame) {
-    return frame.frame->key_frame != 0 || frame.frame->pict_type == AV_PICTURE_TYPE_I;
-}
-
 }  // namespace
 
 ArchiveStream::ArchiveStream(ArchiveStreamSettings settings, ArchiveStreamReports reports)
@@ -162,7 +158,7 @@ FrameCursor::Result ArchiveStream::NextForward(bool keysOnly) {
 FrameCursor::Result ArchiveStream::NextBackward(bool keysOnly) {
     pending_.reset();
     ahead_.clear();
-    if (keysOnly && !behind_.empty() && !IsKey(behind_.back())) {
+    if (keysOnly && !behind_.empty() && !IsKeyFrame(*behind_.back().frame.get())) {
         behind_.clear();
     }
     if (!behind_.empty()) {

@@ -11,10 +11,6 @@ namespace {
 constexpr AVRational kMicrosBase{1, static_cast<int>(kMicrosPerSecond)};
 constexpr Micros kNoLimit = std::numeric_limits<Micros>::max();
 
-bool IsKeyFrame(const AVFrame& frame) {
-    return frame.key_frame != 0 || frame.pict_type == AV_PICTURE_TYPE_I;
-}
-
 Micros TimeOf(const AVFrame& frame) {
     return frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
 }
@@ -29,6 +25,10 @@ void ToRecorderClock(const RecordingPacket& in) {
 }
 
 }  // namespace
+
+bool IsKeyFrame(const AVFrame& frame) {
+    return frame.key_frame != 0 || frame.pict_type == AV_PICTURE_TYPE_I;
+}
 
 FrameCursor::FrameCursor(std::shared_ptr<const RecordingSet> set)
     : set_(std::move(set)), reader_(set_, false) {}

@@ -25,6 +25,9 @@ struct DecodedFrame {
     Micros time = 0;
 };
 
+// A picture that needs no other to be decoded.
+bool IsKeyFrame(const AVFrame& frame);
+
 class FrameCursor {
   public:
     enum class Result {
