@@ -8,8 +8,10 @@
 #include "platform/win32/win32.h"
 #include "sdk/vidrex.h"
 
-// What the stream of a channel with a live source has done since it was
-// opened, for diagnostics and benchmarks. Counts only grow.
+// What the stream of a channel with a live source (or the archive video of
+// a recordings folder: frames decoded and painted, the picture size) has
+// done since it was opened, for diagnostics and benchmarks. Counts only
+// grow.
 struct VidrexStreamCounters {
     std::int64_t packets;        // video and audio packets read
     std::int64_t decodedFrames;  // video frames decoded
@@ -24,5 +26,6 @@ struct VidrexStreamCounters {
 };
 
 // Any thread. 0 with `counters` filled; vidrexsdk::kNoStream when the Vidrex
-// has no stream of a live source open; vidrexsdk::kInvalidArgument for null.
+// has no stream of a live source or of a recordings folder open;
+// vidrexsdk::kInvalidArgument for null.
 VIDREX_API LONG VidrexGetStreamCounters(Vidrex* vidrex, VidrexStreamCounters* counters);
