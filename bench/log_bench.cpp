@@ -169,7 +169,7 @@ BENCHMARK_CAPTURE(EntryAgainstSyscallFloor, dev_shm, std::filesystem::path("/dev
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 
-void MEDIACONTROL_CALLBACK HostPlayStatus(LONG /*channel*/, LONG status) {
+void HostPlayStatus(void* /*context*/, LONG /*channel*/, LONG status) {
     benchmark::DoNotOptimize(status);
 }
 
@@ -199,7 +199,8 @@ void OnPlayStatusFromVendorThreads(benchmark::State& state) {
         vendor.reserve(static_cast<std::size_t>(threads));
         for (int t = 0; t < threads; ++t) {
             vendor.emplace_back([t, &go, &perThread] {
-                CPlaybackCB sink(PlayStatusCallback{&HostPlayStatus}, nullptr, nullptr);
+                CPlaybackCB sink(HostStatusCallback{&HostPlayStatus, nullptr}, HostStatusCallback{},
+                                 HostTextCallback{});
                 std::vector<double>& waits = perThread[static_cast<std::size_t>(t)];
                 waits.reserve(kEventsPerThread);
                 while (!go.load()) {

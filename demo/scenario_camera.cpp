@@ -8,7 +8,7 @@
 
 #include "hostkit/wait_until.h"
 #include "picture_files.h"
-#include "player/tarvel_media_player.h"
+#include <mediacontrol/tarvel_media_player.h>
 #include "report.h"
 #include "rtspcamera/rtsp_camera.h"
 #include "scenarios.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "event_tally.h"
 #include "hostkit/time_text.h"
 #include "hostkit/wait_until.h"

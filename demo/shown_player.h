@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "host_window.h"
-#include "player/tarvel_media_player.h"
 #include "player_probe.h"
 #include "scenarios.h"
 

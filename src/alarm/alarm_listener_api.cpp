@@ -1,8 +1,8 @@
 // The two flat alarm functions and the one listener behind them.
 #include <memory>
 
+#include <mediacontrol/mediacontrol.h>
 #include "alarm/tarvel_alarm_listener.h"
-#include "api/mediacontrol.h"
 #include "platform/afx/afx.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "hostkit/alarm_inbox.h"
 #include "sim_environment.h"
 // The error codes the simulated receiver documents.

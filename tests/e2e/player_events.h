@@ -13,10 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
+
 #include "hostkit/time_text.h"
 #include "hostkit/wait_until.h"
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 #include "report_text.h"
 
 namespace e2e {

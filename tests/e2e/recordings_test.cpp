@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "player_events.h"
 #include "report_text.h"
 #include "sim_environment.h"

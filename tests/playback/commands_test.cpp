@@ -250,7 +250,7 @@ TEST_F(CommandsTest, ThePollReportsTheFrameTimeInMinutesWhilePlaying) {
         CPlaybackControlApp& session = MakeSession();
         Initialise(session);
         if (row.withCallback) {
-            session.SetFrameRendered(&host_calls::Frame);
+            session.SetFrameRendered(host_calls::Frame());
         }
         Recorder::Get().SetResult("GetPlayState", row.playState);
         Recorder::Get().SetFrameTime(text, row.seconds);
@@ -264,12 +264,12 @@ TEST_F(CommandsTest, ThePollReportsTheFrameTimeInMinutesWhilePlaying) {
 }
 
 TEST_F(CommandsTest, ANullFrameCallbackKeepsTheEarlierOne) {
-    Session().SetFrameRendered(&host_calls::Frame);
-    Session().SetFrameRendered(nullptr);
+    Session().SetFrameRendered(host_calls::Frame());
+    Session().SetFrameRendered(HostFrameCallback{});
     Recorder::Get().SetResult("GetPlayState", 2);
     Recorder::Get().SetFrameTime(kTime, 120);
     Session().OnPlaybackHandler();
-    Session().SetFrameRendered(&host_calls::OtherFrame);
+    Session().SetFrameRendered(host_calls::OtherFrame());
     Session().OnPlaybackHandler();
     const std::string text = kTime;
     EXPECT_EQ(host_calls::Lines(), (std::vector<std::string>{"frame(2,\"" + text + "\")",
@@ -277,7 +277,7 @@ TEST_F(CommandsTest, ANullFrameCallbackKeepsTheEarlierOne) {
 }
 
 TEST_F(CommandsTest, ThePollRunsOnATimerThread) {
-    Session().SetFrameRendered(&host_calls::Frame);
+    Session().SetFrameRendered(host_calls::Frame());
     Recorder::Get().SetResult("GetPlayState", 2);
     Recorder::Get().SetFrameTime(kTime, 60);
     fakes::OnOtherThread([this] { EXPECT_EQ(Session().OnPlaybackHandler(), 1U); });

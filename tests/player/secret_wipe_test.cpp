@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "player_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
