@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "hostkit/wait_until.h"
 #include "picture_files.h"
-#include <mediacontrol/tarvel_media_player.h>
 #include "report.h"
 #include "rtspcamera/rtsp_camera.h"
 #include "scenarios.h"
