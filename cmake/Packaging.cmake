@@ -29,13 +29,15 @@ else()
   set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME mediacontrol-simulator)
   set(CPACK_DEBIAN_DOTNET_PACKAGE_NAME mediacontrol-dotnet)
   set(CPACK_DEBIAN_MEDIACONTROL_PACKAGE_DEPENDS "libc6, libstdc++6")
-  # The simulated video library draws and writes with FFmpeg: depend on the
-  # packages that hold the FFmpeg libraries it was linked against.
+  # The simulated video library draws and writes with FFmpeg and plays sound
+  # with SDL2: depend on the packages that hold the libraries it was linked
+  # against.
   set(simulator_depends "")
   find_program(MEDIACONTROL_DPKG_QUERY dpkg-query)
   if(MEDIACONTROL_DPKG_QUERY)
     get_target_property(ffmpeg_libraries PkgConfig::FFMPEG INTERFACE_LINK_LIBRARIES)
-    foreach(library IN LISTS ffmpeg_libraries)
+    get_target_property(sdl_libraries PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
+    foreach(library IN LISTS ffmpeg_libraries sdl_libraries)
       file(REAL_PATH ${library} resolved)
       execute_process(COMMAND ${MEDIACONTROL_DPKG_QUERY} -S ${resolved}
                       OUTPUT_VARIABLE owner ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)

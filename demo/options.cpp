@@ -40,8 +40,13 @@ bool ParseScenarios(std::string_view list, std::set<std::string>& out, std::stri
 }  // namespace
 
 const std::vector<std::string>& AllScenarios() {
-    static const std::vector<std::string> all{"device",  "live",   "snapshots",
-                                              "archive", "export", "alarms"};
+    // The camera (a real RTSP server beside the demo) runs on Linux only.
+    static const std::vector<std::string> all {
+        "device", "live", "snapshots", "archive", "export", "alarms",
+#if !defined(_WIN32)
+            "camera"
+#endif
+    };
     return all;
 }
 

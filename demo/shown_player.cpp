@@ -9,8 +9,8 @@
 namespace demo {
 
 std::unique_ptr<ShownPlayer> ShownPlayer::Open(const DemoContext& context, const std::string& name,
-                                               const std::string& archiveStart,
-                                               std::string& error) {
+                                               const std::string& archiveStart, std::string& error,
+                                               LONG channel) {
     auto shown = std::make_unique<ShownPlayer>(name);
     shown->host_ =
         HostWindow::Create(Widen("MediaControl demo: " + name).c_str(), kWidth, kHeight, error);
@@ -21,7 +21,7 @@ std::unique_ptr<ShownPlayer> ShownPlayer::Open(const DemoContext& context, const
     const bool live = archiveStart.empty();
     shown->player_ = std::make_unique<TarvelMediaControl::TarvelMediaPlayer>(
         device.type, Widen(device.address).c_str(), device.port, Widen(device.userName).c_str(),
-        Widen(device.password).c_str(), device.channel,
+        Widen(device.password).c_str(), channel != 0 ? channel : device.channel,
         live ? nullptr : Widen(archiveStart).c_str(), live, false);
     shown->probe_.Attach(*shown->player_);
     shown->window_ = shown->host_->Place(*shown->player_, error);

@@ -20,9 +20,11 @@ class ShownPlayer {
     static constexpr int kHeight = 360;
 
     // Live view when archiveStart is empty, otherwise archive playback from
-    // that time. Null with `error` when the player cannot be placed.
+    // that time, of `channel` (0: the device's recorded channel). Null with
+    // `error` when the player cannot be placed.
     static std::unique_ptr<ShownPlayer> Open(const DemoContext& context, const std::string& name,
-                                             const std::string& archiveStart, std::string& error);
+                                             const std::string& archiveStart, std::string& error,
+                                             LONG channel = 0);
     // Closes the player (as Close does).
     ~ShownPlayer();
     ShownPlayer(const ShownPlayer&) = delete;

@@ -3,12 +3,14 @@
 // the host never deletes them itself.
 #include <new>
 
-#include "picture/sim_picture.h"
-#include "sim_vidrex.h"
+#include "picture/vidrex_picture.h"
+#include "vidrex.h"
+#include "stream_counters.h"
+#include "vidrexsdk.h"
 
 VIDREX_API Vidrex* GetVidrex() {
     try {
-        return new vidrexsdk::SimVidrex();
+        return new vidrexsdk::Vidrex();
     } catch (...) {
         // No memory or no thread for events: the vendor's contract is a null
         // object, never an exception across the boundary.
@@ -17,13 +19,20 @@ VIDREX_API Vidrex* GetVidrex() {
 }
 
 VIDREX_API void DeleteVidrex(Vidrex* vidrex) {
-    delete static_cast<vidrexsdk::SimVidrex*>(vidrex);
+    delete static_cast<vidrexsdk::Vidrex*>(vidrex);
 }
 
 VIDREX_API VidrexPicture* GetVidrexPicture() {
-    return new (std::nothrow) vidrexsdk::SimPicture();
+    return new (std::nothrow) vidrexsdk::VidrexPicture();
 }
 
 VIDREX_API void DeleteVidrexPicture(VidrexPicture* picture) {
-    delete static_cast<vidrexsdk::SimPicture*>(picture);
+    delete static_cast<vidrexsdk::VidrexPicture*>(picture);
+}
+
+VIDREX_API LONG VidrexGetStreamCounters(Vidrex* vidrex, VidrexStreamCounters* counters) {
+    if (vidrex == nullptr || counters == nullptr) {
+        return vidrexsdk::kInvalidArgument;
+    }
+    return static_cast<vidrexsdk::Vidrex*>(vidrex)->StreamCounters(*counters);
 }

@@ -1,5 +1,5 @@
-// A picture of the simulated video: rows top-down, 32-bit pixels 0x00RRGGBB,
-// which in memory is B, G, R, 0, the layout of a 32-bit DIB.
+// A picture as the library paints and saves it: rows top-down, 32-bit pixels
+// 0x00RRGGBB, which in memory is B, G, R, 0, the layout of a 32-bit DIB.
 #pragma once
 
 #include <cstdint>

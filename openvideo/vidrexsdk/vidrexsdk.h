@@ -1,4 +1,4 @@
-// What the simulated video library offers beyond the vendor's interface
+// What the open video library offers beyond the vendor's interface
 // (sdk/vidrex.h, sdk/app_listener.h): the values its operations return and
 // its events carry, and the name of the setting that points it at its device
 // file. README.md beside this file describes the device file and every value
@@ -29,10 +29,25 @@ inline constexpr LONG kDownloadBusy = 10;      // a download is already running
 inline constexpr LONG kEncoderMissing = 11;    // FFmpeg has no usable video encoder
 inline constexpr LONG kInvalidWindow = 12;     // SetDisplayWindow: not a window
 inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, missing or invalid
+// A channel's live source (a camera's rtsp:// address or a media file),
+// reported through OnError while its stream runs:
+inline constexpr LONG kCameraLoginRefused = 14;  // the camera refused the user name and password
+inline constexpr LONG kSourceUnreachable = 15;   // no answer in time, an error answer, an unreadable file
+inline constexpr LONG kNoVideoStream = 16;       // the source has no video stream
+inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or audio that cannot be played
+inline constexpr LONG kLinkLost = 18;            // a camera's stream broke off; reconnecting
+inline constexpr LONG kDamagedVideo = 19;        // damaged video; the picture resumes at a key frame
+// The received audio and the send direction:
+inline constexpr LONG kAudioDeviceUnavailable = 20;  // the system's audio output cannot be opened
+inline constexpr LONG kNoTalkBack = 21;  // talk-back asked of a source without a backchannel
+// A channel's recordings folder:
+inline constexpr LONG kUnreadableRecording = 22;  // a recorded file cannot be read (it is skipped)
+inline constexpr LONG kFormatChange = 23;  // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
-inline constexpr LONG kConnectRefused = -2;  // wrong user name or password
+inline constexpr LONG kConnectRefused = -2;  // wrong user name or password, or the camera refused them
+inline constexpr LONG kConnectNoAnswer = -3;  // the live source gave no usable video within its timeout
 inline constexpr LONG kConnected = 1;
 // GetOpenStatus.
 inline constexpr LONG kNotOpen = -1;
@@ -43,6 +58,7 @@ inline constexpr LONG kStopped = 0;  // no stream open
 inline constexpr LONG kPaused = 1;
 inline constexpr LONG kPlaying = 2;  // at any speed, either direction
 inline constexpr LONG kAtEdge = 3;   // played to the end (or back to the start) of a recording
+inline constexpr LONG kConnecting = 4;  // a live source: connecting or reconnecting, no picture yet
 
 // OnDevStatus(channel, status): channel 0 is the device as a whole.
 inline constexpr LONG kDeviceDisconnected = 0;

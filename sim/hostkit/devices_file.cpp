@@ -23,17 +23,24 @@ SimDevice MakeDevice() {
 
 bool WriteDevicesFile(const SimDevice& device, const std::filesystem::path& path,
                       std::string& error) {
-    const nlohmann::json document = {
-        {"devices",
-         {{{"type", device.type},
-           {"address", device.address},
-           {"port", device.port},
-           {"userName", device.userName},
-           {"password", device.password},
-           {"channels",
-            {{{"number", device.channel},
-              {"recordings",
-               {{{"start", device.recordingStart}, {"end", device.recordingEnd}}}}}}}}}}};
+    nlohmann::json channels = {
+        {{"number", device.channel},
+         {"recordings", {{{"start", device.recordingStart}, {"end", device.recordingEnd}}}}}};
+    if (device.recordingsChannel != 0) {
+        channels.push_back(
+            {{"number", device.recordingsChannel}, {"recordingsFolder", device.recordingsFolder}});
+    }
+    if (device.cameraChannel != 0) {
+        channels.push_back(
+            {{"number", device.cameraChannel}, {"live", {{"rtsp", device.cameraAddress}}}});
+    }
+    const nlohmann::json document = {{"devices",
+                                      {{{"type", device.type},
+                                        {"address", device.address},
+                                        {"port", device.port},
+                                        {"userName", device.userName},
+                                        {"password", device.password},
+                                        {"channels", channels}}}}};
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out) {

@@ -21,6 +21,14 @@ struct SimDevice {
     // One recorded stretch of `channel`, in the library's time texts.
     std::string recordingStart = "2024-03-07 12:00:00";
     std::string recordingEnd = "2024-03-07 13:00:00";
+    // A second channel whose live video is a camera at this rtsp:// address
+    // (with the device's user name and password); 0: none.
+    LONG cameraChannel = 0;
+    std::string cameraAddress;
+    // A channel whose archive video and clips come from this folder of
+    // recorded segments (UTF-8); 0: none.
+    LONG recordingsChannel = 0;
+    std::string recordingsFolder;
 };
 
 // A device with a fresh random password.

@@ -20,27 +20,8 @@ constexpr int kHeight = 120;
 
 class VidrexSdkRender : public ::testing::Test {
   protected:
-    void SetUp() override {
-        className_ =
-            L"VidrexSdkRenderTest" + std::to_wstring(reinterpret_cast<std::uintptr_t>(this));
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = className_.c_str();
-        ASSERT_NE(RegisterClassW(&wc), 0);
-        // Shown and frameless: its client area is its whole size, and on
-        // Windows what is drawn into it can be read back from the screen.
-        window_ = CreateWindowExW(0, className_.c_str(), L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
-                                  kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(window_, nullptr);
-    }
-    void TearDown() override {
-        device.vidrex.reset();
-        if (window_ != nullptr && IsWindow(window_) != FALSE) {
-            DestroyWindow(window_);
-        }
-        UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
-    }
+    void SetUp() override { ASSERT_NE(window_, nullptr); }
+    void TearDown() override { device.vidrex.reset(); }
 
     Vidrex& V() { return *device.vidrex.get(); }
     LONG Control(LONG command) {
@@ -53,11 +34,7 @@ class VidrexSdkRender : public ::testing::Test {
         ASSERT_EQ(V().OpenArchive(1, "2024-03-07 13:00:00", out, 1, nullptr), kOk);
         ASSERT_EQ(Control(kCommandPrevFrame), kOk);
     }
-    SurfaceCopy Surface() const {
-        SurfaceCopy copy;
-        EXPECT_TRUE(win32_standin::CopyWindowSurface(window_, copy));
-        return copy;
-    }
+    SurfaceCopy Surface() const { return testWindow_.Surface(); }
     // Waits until two copies in a row are equal and satisfy `condition`: a
     // whole frame, not one being drawn.
     SurfaceCopy SettledSurface(const std::function<bool(const SurfaceCopy&)>& condition) {
@@ -107,9 +84,9 @@ class VidrexSdkRender : public ::testing::Test {
     }
 
     ScopedDeviceFile file;
-    Connected device;
-    std::wstring className_;
-    HWND window_ = nullptr;
+    TestWindow testWindow_{kWidth, kHeight};
+    Connected device;  // after the window: the library lets go of it first
+    HWND window_ = testWindow_.Handle();
 };
 
 TEST_F(VidrexSdkRender, OpenStreamDrawsTheFrameWithItsTimeBurnedIn) {

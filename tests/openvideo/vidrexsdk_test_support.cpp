@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 #include "hostkit/portable_runtime.h"
 
 namespace vidrexsdk_test {
 namespace {
 
-const char* const kStandardDevices = R"({
+// The recordings device's channels name the folders make-recordings made.
+std::string StandardDevices() {
+    const std::string folder = MC_TEST_RECORDINGS;
+    return R"({
   "devices": [
     {"type": 1, "address": "127.0.0.1", "port": 8000,
      "userName": "operator", "password": "camera-test-pw", "utcOffsetSeconds": 3600,
@@ -24,13 +29,31 @@ const char* const kStandardDevices = R"({
      "userName": "viewer", "password": "recorder-test-pw", "utcOffsetSeconds": -5400,
      "channels": [
        {"number": 3, "recordings": [
-         {"start": "2024-03-07 00:00:00", "end": "2024-03-08 00:00:00"}]}]}
+         {"start": "2024-03-07 00:00:00", "end": "2024-03-08 00:00:00"}]}]},
+    {"type": 3, "address": "127.0.0.1", "port": 9000,
+     "userName": "archivist", "password": "nvr-test-pw",
+     "channels": [
+       {"number": 21, "recordingsFolder": ")" +
+           folder + R"(/h264"},
+       {"number": 22, "recordingsFolder": ")" +
+           folder + R"(/h265"},
+       {"number": 23, "recordingsFolder": ")" +
+           folder + R"(/containers"}]}
   ]
 })";
+}
 
 }  // namespace
 
-ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(kStandardDevices) {}
+ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(StandardDevices()) {}
+
+std::string SegmentRecorderWithFolder(const std::filesystem::path& folder) {
+    const std::u8string path = folder.generic_u8string();
+    return R"({"devices": [{"type": 3, "address": "127.0.0.1", "port": 9000,
+      "userName": "archivist", "password": "nvr-test-pw",
+      "channels": [{"number": 31, "recordingsFolder": ")" +
+           std::string(path.begin(), path.end()) + R"("}]}]})";
+}
 
 ScopedDeviceFile::ScopedDeviceFile(const std::string& contents) {
     if (const char* previous = std::getenv(vidrexsdk::kDevicesVariable)) {
@@ -145,6 +168,56 @@ Connected::Connected(const DeviceLogin& login) : vidrex(GetVidrex()) {
 
 Connected::~Connected() {
     vidrex.reset();
+}
+
+TestWindow::TestWindow(int width, int height)
+    : className_(L"VidrexSdkTestWindow" + std::to_wstring(reinterpret_cast<std::uintptr_t>(this))) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className_.c_str();
+    if (RegisterClassW(&wc) == 0) {
+        ADD_FAILURE() << "RegisterClassW failed: " << GetLastError();
+        return;
+    }
+    window_ = CreateWindowExW(0, className_.c_str(), L"", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                              height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ == nullptr) {
+        ADD_FAILURE() << "CreateWindowExW failed: " << GetLastError();
+    }
+}
+
+TestWindow::~TestWindow() {
+    Destroy();
+    UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
+}
+
+void TestWindow::Destroy() {
+    if (window_ != nullptr && IsWindow(window_) != FALSE) {
+        DestroyWindow(window_);
+    }
+}
+
+win32_standin::SurfaceCopy TestWindow::Surface() const {
+    win32_standin::SurfaceCopy copy;
+    EXPECT_TRUE(win32_standin::CopyWindowSurface(window_, copy));
+    return copy;
+}
+
+std::string CameraSource(const std::string& address, const std::string& extra) {
+    return R"({"rtsp": )" + nlohmann::json(address).dump() + (extra.empty() ? "" : ", " + extra) +
+           "}";
+}
+
+std::string FileSource(const std::filesystem::path& file) {
+    return R"({"file": )" + nlohmann::json(file.string()).dump() + "}";
+}
+
+std::string DevicesWithLive(const std::string& live) {
+    return std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000, )") +
+           R"("userName": )" + nlohmann::json(kCamera.userName).dump() + R"(, "password": )" +
+           nlohmann::json(kCamera.password).dump() + R"(, "channels": [{"number": 1, "live": )" +
+           live + R"(}, {"number": 2}]}]})";
 }
 
 std::string FrameTimeText(Vidrex& vidrex) {

@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/surface.h"
+#include "platform/win32/win32.h"
 #include "sdk/owners.h"
 #include "sdk/vidrex.h"
 #include "support/temp_dir.h"
@@ -31,6 +34,8 @@ using hostkit::WaitUntil;
 //    2024-03-07, channel 2 nothing.
 //  - kRecorder: type 2, 10.0.0.7:37777, channel 3 recorded all of
 //    2024-03-07, UTC-01:30 (-5400 s).
+//  - kSegmentRecorder: type 3, 127.0.0.1:9000, channels of recorded
+//    segments (recorded_media.h): 21 H.264, 22 H.265, 23 other containers.
 struct DeviceLogin {
     LONG type;
     const char* address;
@@ -40,6 +45,10 @@ struct DeviceLogin {
 };
 inline constexpr DeviceLogin kCamera{1, "127.0.0.1", 8000, "operator", "camera-test-pw"};
 inline constexpr DeviceLogin kRecorder{2, "10.0.0.7", 37777, "viewer", "recorder-test-pw"};
+inline constexpr DeviceLogin kSegmentRecorder{3, "127.0.0.1", 9000, "archivist", "nvr-test-pw"};
+inline constexpr LONG kH264Channel = 21;
+inline constexpr LONG kH265Channel = 22;
+inline constexpr LONG kContainersChannel = 23;
 
 class ScopedDeviceFile {
   public:
@@ -59,6 +68,11 @@ class ScopedDeviceFile {
     bool hadPrevious_ = false;
     std::string previous_;
 };
+
+// A device file of kSegmentRecorder alone, whose channel kOwnFolderChannel
+// reads `folder` (a test's own recordings).
+inline constexpr LONG kOwnFolderChannel = 31;
+std::string SegmentRecorderWithFolder(const std::filesystem::path& folder);
 
 // Gives the Vidrex the login in the system's order, then position 40 with 1.
 LONG Configure(Vidrex& vidrex, const DeviceLogin& login);
@@ -109,6 +123,33 @@ struct Connected {
     RecordingListener listener;  // first: outlives the Vidrex
     unique_vidrex vidrex;
 };
+
+// A shown, frameless window for the library to paint into (its client area
+// is its whole size; on Windows what is painted can be read back), of a
+// class of its own.
+class TestWindow {
+  public:
+    TestWindow(int width, int height);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    win32_standin::SurfaceCopy Surface() const;
+    // Destroys the window before the object goes.
+    void Destroy();
+
+  private:
+    std::wstring className_;
+    HWND window_ = nullptr;
+};
+
+// The "live" object of a channel in the device file.
+std::string CameraSource(const std::string& address, const std::string& extra = "");
+std::string FileSource(const std::filesystem::path& file);
+
+// The device file of kCamera whose channel 1 has `live` (a "live" object).
+std::string DevicesWithLive(const std::string& live);
 
 // The frame time text of the Vidrex's current frame, and its offset.
 std::string FrameTimeText(Vidrex& vidrex);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 #include "devices/device_file.h"
 #include "devices/secret_json.h"
+#include "recordings/utf8_path.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
@@ -84,7 +87,81 @@ std::vector<TimeRange> MergedRecordings(const json& list) {
     return merged;
 }
 
-Device ParseDevice(const json& entry) {
+// A folder given relative to the device file is found beside it.
+std::string RecordingsFolderMember(const json& channel, std::string_view base) {
+    std::string folder = TextMember(channel, "recordingsFolder");
+    if (folder.empty() || folder.find('\0') != std::string::npos) {
+        throw std::runtime_error("\"recordingsFolder\" is not a folder's path");
+    }
+    const std::filesystem::path path = PathFromUtf8(folder);
+    if (path.is_absolute() || base.empty()) {
+        return folder;
+    }
+    return Utf8OfPath((PathFromUtf8(std::string(base)) / path).lexically_normal());
+}
+
+bool BooleanChoice(const std::string& text, const char* yes, const char* no, const char* name) {
+    if (text == yes) {
+        return true;
+    }
+    if (text != no) {
+        throw std::runtime_error(std::string("\"") + name + "\" is \"" + no + "\" or \"" + yes +
+                                 "\"");
+    }
+    return false;
+}
+
+LiveSource ParseLiveSource(const json& live, std::string_view folder) {
+    if (!live.is_object()) {
+        throw std::runtime_error("\"live\" is not an object");
+    }
+    for (const auto& [key, value] : live.items()) {
+        if (key != "rtsp" && key != "file" && key != "transport" && key != "timeoutMs") {
+            throw std::runtime_error("\"live\" has an unknown field \"" +
+                                     std::string(key.begin(), key.end()) + "\"");
+        }
+    }
+    const bool camera = live.contains("rtsp");
+    if (camera == live.contains("file")) {
+        throw std::runtime_error("\"live\" names either \"rtsp\" or \"file\"");
+    }
+    LiveSource source;
+    if (camera) {
+        source.kind = LiveSource::Kind::kCamera;
+        source.address = TextMember(live, "rtsp");
+        if (const std::string problem = CameraAddressProblem(source.address); !problem.empty()) {
+            // The address may hold a password: the message never repeats it.
+            throw std::runtime_error("a \"rtsp\" address is refused: " + problem);
+        }
+        if (live.contains("transport")) {
+            source.udp = BooleanChoice(TextMember(live, "transport"), "udp", "tcp", "transport");
+        }
+        if (live.contains("timeoutMs")) {
+            source.timeoutMs = IntegerMember(live, "timeoutMs");
+            if (source.timeoutMs < kMinTimeoutMs || source.timeoutMs > kMaxTimeoutMs) {
+                throw std::runtime_error("\"timeoutMs\" is not from " +
+                                         std::to_string(kMinTimeoutMs) + " to " +
+                                         std::to_string(kMaxTimeoutMs));
+            }
+        }
+        return source;
+    }
+    if (live.contains("transport") || live.contains("timeoutMs")) {
+        throw std::runtime_error("\"transport\" and \"timeoutMs\" are for \"rtsp\" sources");
+    }
+    source.kind = LiveSource::Kind::kFile;
+    source.address = TextMember(live, "file");
+    if (const std::string problem = FilePathProblem(source.address); !problem.empty()) {
+        throw std::runtime_error("a \"file\" path is refused: " + problem);
+    }
+    const std::filesystem::path path(source.address);
+    if (path.is_relative() && !folder.empty()) {
+        source.address = (std::filesystem::path(folder) / path).lexically_normal().string();
+    }
+    return source;
+}
+
+Device ParseDevice(const json& entry, std::string_view folder) {
     if (!entry.is_object()) {
         throw std::runtime_error("a device is not an object");
     }
@@ -107,8 +184,25 @@ Device ParseDevice(const json& entry) {
         if (device.FindChannel(records.number) != nullptr) {
             throw std::runtime_error("channel " + std::to_string(records.number) + " twice");
         }
+        if (channel.contains("recordings") && channel.contains("recordingsFolder")) {
+            throw std::runtime_error("channel " + std::to_string(records.number) +
+                                     " has both \"recordings\" and \"recordingsFolder\"");
+        }
         if (channel.contains("recordings")) {
             records.recordings = MergedRecordings(channel["recordings"]);
+        }
+        if (channel.contains("live")) {
+            records.live = ParseLiveSource(channel["live"], folder);
+            if (records.live->kind == LiveSource::Kind::kCamera &&
+                !HasOwnCredentials(records.live->address) &&
+                EncodedUserInfo(device.userName, device.password).size() > kMaxUserInfoBytes) {
+                throw std::runtime_error(
+                    "the user name and password are too long for a camera: at most " +
+                    std::to_string(kMaxUserInfoBytes) + " bytes once percent-encoded");
+            }
+        }
+        if (channel.contains("recordingsFolder")) {
+            records.recordingsFolder = RecordingsFolderMember(channel, folder);
         }
         device.channels.push_back(std::move(records));
     }
@@ -122,7 +216,11 @@ Catalog ParseCatalog(DeviceFile& file) {
         catalog.problem = file.Problem();
         return catalog;
     }
-    catalog = ParseDeviceFile(std::string_view(text.data(), text.size()));
+    // Relative folders in the file are taken from the file's own folder.
+    std::error_code error;
+    const auto where =
+        std::filesystem::absolute(PathFromUtf8(file.Stamp().path), error).parent_path();
+    catalog = ParseDeviceFile(std::string_view(text.data(), text.size()), Utf8OfPath(where));
     if (!catalog.problem.empty()) {
         catalog.problem =
             "the device file " + file.Stamp().path + " is invalid: " + catalog.problem;
@@ -165,7 +263,7 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-DeviceFileContents ParseDeviceFile(std::string_view text) {
+DeviceFileContents ParseDeviceFile(std::string_view text, std::string_view folder) {
     Catalog catalog;
     try {
         const json document = ParseLeavingNoCopy(text);
@@ -174,7 +272,7 @@ DeviceFileContents ParseDeviceFile(std::string_view text) {
             throw std::runtime_error("\"devices\" is not a list");
         }
         for (const json& entry : devices) {
-            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry)));
+            catalog.devices.push_back(std::make_shared<const Device>(ParseDevice(entry, folder)));
         }
     } catch (const std::exception& error) {
         catalog.devices.clear();
@@ -204,6 +302,15 @@ std::optional<TimeRange> ChannelRecords::RecordingCovering(Millis start, Millis 
 const ChannelRecords* Device::FindChannel(LONG number) const {
     for (const ChannelRecords& channel : channels) {
         if (channel.number == number) {
+            return &channel;
+        }
+    }
+    return nullptr;
+}
+
+const ChannelRecords* Device::FirstLiveChannel() const {
+    for (const ChannelRecords& channel : channels) {
+        if (channel.live) {
             return &channel;
         }
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/live_source.h"
 #include "devices/time_text.h"
 #include "platform/win32/win32.h"
 
@@ -22,9 +23,15 @@ struct TimeRange {
 
 struct ChannelRecords {
     LONG number = 0;
-    // Sorted, with touching and overlapping spans merged, so each entry is
-    // one stretch of continuous video.
+    // The test pattern's recordings: sorted, with touching and overlapping
+    // spans merged, so each entry is one stretch of continuous video.
     std::vector<TimeRange> recordings;
+    // What live video shows; without one, the test pattern.
+    std::optional<LiveSource> live;
+    // A folder of recorded segment files (UTF-8, absolute once the device
+    // file is read); empty for the test pattern. Scanned whenever a stream
+    // or a download needs it (recordings/recordings_folder.h).
+    std::string recordingsFolder;
 
     // The stretch that holds `time`, if any.
     std::optional<TimeRange> RecordingAt(Millis time) const;
@@ -44,6 +51,9 @@ struct Device {
     std::vector<ChannelRecords> channels;
 
     const ChannelRecords* FindChannel(LONG number) const;
+    // The channel whose live source a device test tries: the first that
+    // names one, in the file's order. Null when none does.
+    const ChannelRecords* FirstLiveChannel() const;
 };
 
 // What the host configured on a Vidrex.
@@ -67,12 +77,14 @@ struct LoginAnswer {
 };
 
 // The devices of a device file's text, or (with no device) what is wrong
-// with it. Pure; never throws but for memory.
+// with it. Relative media file paths and recordings folders are taken
+// against `folder` (the device file's own, UTF-8; empty keeps them as
+// written). Pure: nothing is opened; never throws but for memory.
 struct DeviceFileContents {
     std::vector<std::shared_ptr<const Device>> devices;
     std::string problem;  // empty when the text was read
 };
-DeviceFileContents ParseDeviceFile(std::string_view text);
+DeviceFileContents ParseDeviceFile(std::string_view text, std::string_view folder = {});
 
 // Looks the settings up in the current device file. Thread-safe; the file is
 // parsed again only when its path, size or modification time changed.

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -14,6 +15,9 @@ namespace vidrexsdk {
 
 inline void FreeCodecContext(AVCodecContext* context) {
     avcodec_free_context(&context);
+}
+inline void CloseInput(AVFormatContext* context) {
+    avformat_close_input(&context);
 }
 inline void FreeFrame(AVFrame* frame) {
     av_frame_free(&frame);
@@ -30,10 +34,22 @@ inline void FreeOutputContext(AVFormatContext* context) {
     avformat_free_context(context);
 }
 
+inline void FreeCodecParameters(AVCodecParameters* parameters) {
+    avcodec_parameters_free(&parameters);
+}
+
 using unique_codec_context = unique_any<AVCodecContext*, &FreeCodecContext>;
 using unique_frame = unique_any<AVFrame*, &FreeFrame>;
+// An input context opened by avformat_open_input.
+using unique_input_context = unique_any<AVFormatContext*, &CloseInput>;
 using unique_packet = unique_any<AVPacket*, &FreePacket>;
 using unique_output_context = unique_any<AVFormatContext*, &FreeOutputContext>;
+using unique_codec_parameters = unique_any<AVCodecParameters*, &FreeCodecParameters>;
 using unique_sws_context = unique_any<SwsContext*, &sws_freeContext>;
+
+inline void FreeResampler(SwrContext* context) {
+    swr_free(&context);
+}
+using unique_swr_context = unique_any<SwrContext*, &FreeResampler>;
 
 }  // namespace vidrexsdk

@@ -1,6 +1,6 @@
-// The simulated camera picture: a test pattern (colour bars over a grey
-// ramp, and a marker that moves with the frame time), "CH n" and the frame
-// time burned in, then the digital zoom. The window, snapshots and clips all
+// The picture of a channel that names no source: a test pattern (colour
+// bars over a grey ramp, and a marker that moves with the frame time), "CH n"
+// and the frame time burned in, then the digital zoom. The window, snapshots and clips all
 // draw their frames with this one function.
 #pragma once
 

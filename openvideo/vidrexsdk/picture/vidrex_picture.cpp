@@ -1,4 +1,4 @@
-#include "picture/sim_picture.h"
+#include "picture/vidrex_picture.h"
 
 #include <utility>
 
@@ -7,13 +7,13 @@
 
 namespace vidrexsdk {
 
-void SimPicture::Hold(FrameImage image) {
+void VidrexPicture::Hold(FrameImage image) {
     const std::lock_guard lock(mutex_);
     image_ = std::move(image);
 }
 
 template <typename Writer>
-LONG SimPicture::Save(const char* fileName, Writer write) {
+LONG VidrexPicture::Save(const char* fileName, Writer write) {
     FrameImage image;
     {
         const std::lock_guard lock(mutex_);
@@ -25,11 +25,11 @@ LONG SimPicture::Save(const char* fileName, Writer write) {
     return write(image, fileName) ? kOk : kFileError;
 }
 
-LONG SimPicture::SaveImage(const char* fileName) {
+LONG VidrexPicture::SaveImage(const char* fileName) {
     return Save(fileName, WriteBmp);
 }
 
-LONG SimPicture::SaveJpeg(const char* fileName) {
+LONG VidrexPicture::SaveJpeg(const char* fileName) {
     return Save(fileName, WriteJpeg);
 }
 

@@ -8,10 +8,10 @@
 
 namespace vidrexsdk {
 
-class SimPicture final : public VidrexPicture {
+class VidrexPicture final : public ::VidrexPicture {
   public:
-    SimPicture() = default;
-    ~SimPicture() = default;
+    VidrexPicture() = default;
+    ~VidrexPicture() = default;
 
     // Any thread. Replaces the held frame (Vidrex::CapturePicture).
     void Hold(FrameImage image);
