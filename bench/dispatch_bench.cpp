@@ -1,30 +1,33 @@
-// What an SDK error costs on its way to the host: the sink's OnError through
-// the player's native entry point (slot lookup, text conversion, delegate)
-// against the host calling the same function itself, from one thread and
-// from eight at once (the vendor's threads). Compare the two side by side.
+// What an SDK error costs on its way to a C++ host: the sink's OnError
+// through the player's callback (the description widened for the host's
+// callable) against the host calling the same function itself, from one
+// thread and from eight at once (the vendor's threads). Compare the two side
+// by side.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "platform/wpf/wpf.h"
 #include "playback/playback_cb.h"
+#include "player/delegate_callbacks.h"
 
 namespace {
 
-using ErrorDelegate = wpf::Delegate<void(LONG status, const wchar_t* fileName)>;
+using TarvelMediaControl::CallbacksOf;
+using TarvelMediaControl::SessionDelegates;
 
 // The host's error function: reads its arguments, as a host would.
-void HostOnError(LONG status, const wchar_t* description) {
+void HostOnError(std::int32_t status, const wchar_t* description) {
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(description != nullptr ? description[0] : L'\0');
 }
 
-// One player's sink and entry point, shared by every thread of a run.
+// One player's sink with the callbacks a player gives its session, shared
+// by every thread of a run.
 struct Sink {
-    ErrorDelegate delegate = &HostOnError;
-    ErrorStatusCallback entry =
-        wpf::Marshal::GetFunctionPointerForDelegate<ErrorStatusCallback>(delegate);
-    CPlaybackCB sink{static_cast<PlayStatusCallback>(nullptr), nullptr, entry};
+    std::shared_ptr<SessionDelegates> delegates =
+        std::make_shared<SessionDelegates>(SessionDelegates{{}, {}, {}, &HostOnError});
+    TarvelMediaControl::SessionCallbacks callbacks = CallbacksOf(delegates);
+    CPlaybackCB sink{callbacks.playStatus, callbacks.deviceStatus, callbacks.errorStatus};
 };
 
 Sink& SharedSink() {
@@ -35,7 +38,7 @@ Sink& SharedSink() {
 void BM_OnErrorDirectCall(benchmark::State& state) {
     // Through a pointer, as the library would call a host's function: not
     // inlined into the loop.
-    void (*volatile host)(LONG, const wchar_t*) = &HostOnError;
+    void (*volatile host)(std::int32_t, const wchar_t*) = &HostOnError;
     const wchar_t* description = L"stream lost";
     for (auto _ : state) {
         benchmark::DoNotOptimize(description);

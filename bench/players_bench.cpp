@@ -1,8 +1,9 @@
 // Many players in one process against the recording fake of the video
 // library: 300 live players polled for 10 s with a trivial and with a 20 ms
 // frame-time callback (threads, memory, CPU time, the beat of the frame-time
-// callbacks), and 300 built at once (time to the first play status) and
-// disposed. Each run is one iteration; the figures are its counters.
+// callbacks), 300 built at once (time to the first play status) and
+// disposed, and 10,000 alive at once (memory per player; no cap stops them).
+// Each run is one iteration; the figures are its counters.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "fakes/fake_sdk.h"
 #include "fakes/recorder.h"
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
 #include "support/process_threads.h"
 
@@ -97,19 +98,20 @@ class Fleet {
     Fleet(const Fleet&) = delete;
     Fleet& operator=(const Fleet&) = delete;
 
-    // Builds a player whose frame-time callback takes frameWork.
-    void Add(Clock::duration frameWork) {
+    // Builds a player whose frame-time callback takes frameWork; whether its
+    // window was built.
+    bool Add(Clock::duration frameWork) {
         auto arrivals = std::make_shared<Arrivals>();
         auto player = std::make_unique<TarvelMediaPlayer>(2, L"192.168.1.20", 554, L"admin",
                                                           L"s3cret!", 1, nullptr, true, false);
         player->SetDelegate(
-            [arrivals](LONG, LONG) {
+            [arrivals](std::int32_t, std::int32_t) {
                 Clock::rep none = 0;
                 arrivals->firstPlayStatus.compare_exchange_strong(
                     none, Clock::now().time_since_epoch().count());
             },
-            [](LONG, LONG) {},
-            [arrivals, frameWork](LONG, const wchar_t*) {
+            [](std::int32_t, std::int32_t) {},
+            [arrivals, frameWork](std::int32_t, const wchar_t*) {
                 {
                     std::lock_guard lock(arrivals->mutex);
                     arrivals->frames.push_back(Clock::now());
@@ -118,10 +120,11 @@ class Fleet {
                     std::this_thread::sleep_for(frameWork);  // hands the text on and waits
                 }
             },
-            [](LONG, const wchar_t*) {});
-        player->BuildWindow(parent_);
+            [](std::int32_t, const wchar_t*) {});
+        const bool built = player->BuildWindow(parent_) != nullptr;
         players_.push_back(std::move(player));
         arrivals_.push_back(std::move(arrivals));
+        return built;
     }
 
     // The library reports playing from its own thread once a player's live
@@ -243,5 +246,31 @@ void BM_BuildAndDispose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildAndDispose)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As many players alive at once as a large host would show, built and then
+// disposed: how many were built, and what each costs in memory.
+void BM_PlayersAtOnce(benchmark::State& state) {
+    const test_support::ScopedDriveC drive;
+    const auto wanted = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const double residentBefore = ResidentBytes();
+        Fleet fleet;
+        int built = 0;
+        for (int i = 0; i < wanted; ++i) {
+            built += fleet.Add(Clock::duration::zero()) ? 1 : 0;
+        }
+        const double residentBuilt = ResidentBytes();
+        state.counters["built"] = built;
+        state.counters["KiB_per_player"] =
+            (residentBuilt - residentBefore) / 1024.0 / std::max(built, 1);
+        fleet.Dispose();
+    }
+}
+BENCHMARK(BM_PlayersAtOnce)
+    ->ArgName("players")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "host_window.h"
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 
 namespace demo {
 namespace {

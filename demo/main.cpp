@@ -14,6 +14,7 @@
 #include "rtspcamera/media_files.h"
 #include "rtspcamera/rtsp_camera.h"
 #endif
+#include "recorded_frames.h"
 #include "report.h"
 #include "scenarios.h"
 
@@ -112,6 +113,17 @@ int main(int argc, char** argv) {
         }
     }
 #endif
+    if (context.options.Runs("archive") || context.options.Runs("export")) {
+        // Recorded segments for the device's third channel; without them
+        // (on Windows) archive video and clips are the test pattern's.
+        if (const auto recordings = demo::DemoRecordings(error)) {
+            context.recordings = *recordings;
+            context.device.recordingsChannel = context.device.channel + 2;
+            context.device.recordingsFolder = recordings->string();
+        } else {
+            demo::Say("no recorded segments (" + error + "): archive and export play the pattern");
+        }
+    }
     if (!hostkit::WriteDevicesFile(context.device, context.outDir / "devices.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -121,6 +133,10 @@ int main(int argc, char** argv) {
               std::to_string(context.device.port) + ", channel " +
               std::to_string(context.device.channel) + ", recorded " +
               context.device.recordingStart + " .. " + context.device.recordingEnd);
+    if (!context.recordings.empty()) {
+        demo::Say("channel " + std::to_string(context.device.recordingsChannel) +
+                  ": recorded segments in " + context.recordings.string());
+    }
 
     struct Scenario {
         const char* name;

@@ -52,20 +52,28 @@ bool SaveWindowPng(HWND window, const std::filesystem::path& path, std::string& 
     return true;
 }
 
-bool LoadPicture(const std::filesystem::path& path, PictureInfo& info, std::string& error) {
+bool LoadRgb(const std::filesystem::path& path, int& width, int& height,
+             std::vector<unsigned char>& rgb, std::string& error) {
     int channels = 0;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load(path.string().c_str(), &info.width, &info.height, &channels, 3),
-        &stbi_image_free);
+        stbi_load(path.string().c_str(), &width, &height, &channels, 3), &stbi_image_free);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
         error = path.string() + " is not a picture (" + (reason ? reason : "unknown") + ")";
         return false;
     }
-    const stbi_uc* data = pixels.get();
+    rgb.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 3);
+    return true;
+}
+
+bool LoadPicture(const std::filesystem::path& path, PictureInfo& info, std::string& error) {
+    std::vector<unsigned char> rgb;
+    if (!LoadRgb(path, info.width, info.height, rgb, error)) {
+        return false;
+    }
     const int width = info.width;
-    info.sampledColours = SampleColours(info.width, info.height, [data, width](int x, int y) {
-        const stbi_uc* p = data + (static_cast<std::size_t>(y) * width + x) * 3;
+    info.sampledColours = SampleColours(info.width, info.height, [&rgb, width](int x, int y) {
+        const unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
         return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
     });
     return true;

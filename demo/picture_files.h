@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32.h"
 
@@ -22,6 +23,10 @@ bool SaveWindowPng(HWND window, const std::filesystem::path& path, std::string& 
 // Decodes the file (JPEG, BMP, PNG, ...) and describes it; false with
 // `error` when it is not a picture.
 bool LoadPicture(const std::filesystem::path& path, PictureInfo& info, std::string& error);
+
+// Decodes the file into rows of RGB bytes, top-down.
+bool LoadRgb(const std::filesystem::path& path, int& width, int& height,
+             std::vector<unsigned char>& rgb, std::string& error);
 
 // Distinct colours in a sample of the window's surface; 0 when the window
 // has no surface.

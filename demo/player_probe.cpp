@@ -1,7 +1,7 @@
 #include "player_probe.h"
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "event_tally.h"
-#include "player/tarvel_media_player.h"
 #include "report.h"
 
 namespace demo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "hostkit/alarm_inbox.h"
 #include "hostkit/datagram_sender.h"
 #include "hostkit/wait_until.h"

@@ -3,11 +3,15 @@
 // a second.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
 #include "hostkit/time_text.h"
 #include "hostkit/wait_until.h"
+#include "picture_files.h"
+#include "recorded_frames.h"
 #include "report.h"
 #include "scenarios.h"
 #include "shown_player.h"
@@ -182,18 +186,86 @@ void CheckSeek(ShownPlayer& shown, std::int64_t target) {
 
 }  // namespace
 
-void RunArchive(const DemoContext& context) {
-    const auto recordingStart = hostkit::ParseTimeText(context.device.recordingStart);
-    if (!recordingStart) {
-        Fail("archive", "the recording's start is not a time text");
+// Where the scenario plays: the test pattern's recording, or the recorded
+// segments when the demo has them.
+struct ArchivePlan {
+    LONG channel = 0;
+    std::int64_t start = 0;
+    std::int64_t seekTarget = 0;  // across the gap, for recorded segments
+};
+
+// The player paused at the sought frame: its picture (a snapshot at the
+// recording's own size, and a PNG of the window) against the ffmpeg
+// program's decode of the two seconds from the last frame time reported.
+void CheckSoughtPicture(const DemoContext& context, ShownPlayer& shown) {
+    const std::optional<Sample> last = LastSample(shown.Probe());
+    shown.Player().Play();  // the last status was 2, so this pauses
+    const bool paused = hostkit::WaitUntil([&] { return shown.Probe().LastPlayStatus() == 1; },
+                                           std::chrono::seconds(5));
+    const auto snapshot = context.outDir / "archive-seek.bmp";
+    const auto png = context.outDir / "archive-seek.png";
+    std::error_code ignored;
+    std::filesystem::remove(snapshot, ignored);
+    shown.Player().SnapShot(false, snapshot.wstring().c_str());
+    std::string error;
+    const bool windowSaved = SaveWindowPng(shown.Window(), png, error);
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const bool loaded = windowSaved && LoadRgb(snapshot, width, height, rgb, error);
+    if (!Verdict(paused && last && loaded, "archive: picture of the sought frame",
+                 snapshot.filename().string() + " " + std::to_string(width) + "x" +
+                     std::to_string(height) + ", " + png.filename().string(),
+                 !paused ? "no play status 1 within 5 s" : (last ? error : "no frame time"))) {
         return;
     }
-    const std::int64_t start = *recordingStart + 10LL * 60;
+    // The segment of the second stretch that holds the frame.
+    const auto from = hostkit::ParseTimeText(kRecordedFrom);
+    const std::int64_t segmentStart = last->video - (last->video - *from) % 10;
+    const std::string text = hostkit::FormatTimeText(segmentStart);
+    const std::string name = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2) + "-" +
+                             text.substr(11, 2) + text.substr(14, 2) + text.substr(17, 2) + ".mp4";
+    const auto distance = DistanceToRecordedFrames(context.recordings / name,
+                                                   static_cast<int>(last->video - segmentStart), 2,
+                                                   width, height, rgb, error);
+    char measured[48];
+    std::snprintf(measured, sizeof measured, "%.2f", distance.value_or(-1));
+    // Two conversions from YUV to RGB of the same decoded frame differ by a
+    // value or two; a different frame by far more.
+    Verdict(distance && *distance < 3.0, "archive: sought frame is the recorded one",
+            "mean difference " + std::string(measured) + " from ffmpeg's decode of " + name,
+            distance
+                ? "mean difference " + std::string(measured) + " from ffmpeg's decode of " + name
+                : error);
+}
+
+void RunArchive(const DemoContext& context) {
+    ArchivePlan plan;
+    const bool recorded = !context.recordings.empty();
+    if (recorded) {
+        const auto from = hostkit::ParseTimeText(kRecordedFrom);
+        plan.channel = context.device.recordingsChannel;
+        plan.start = *from + 20;
+        plan.seekTarget = *from + kFirstStretchSeconds + kGapSeconds + 10;
+    } else {
+        const auto recordingStart = hostkit::ParseTimeText(context.device.recordingStart);
+        if (!recordingStart) {
+            Fail("archive", "the recording's start is not a time text");
+            return;
+        }
+        plan.channel = context.device.channel;
+        plan.start = *recordingStart + 10LL * 60;
+        plan.seekTarget = plan.start + 30LL * 60;
+    }
+    const std::int64_t start = plan.start;
     const auto step = std::chrono::seconds(context.options.stepSeconds);
     std::string error;
-    auto shown = ShownPlayer::Open(context, "archive", hostkit::FormatTimeText(start), error);
+    auto shown =
+        ShownPlayer::Open(context, "archive", hostkit::FormatTimeText(start), error, plan.channel);
     if (!Verdict(shown != nullptr, "archive: player placed",
-                 "from " + hostkit::FormatTimeText(start), error)) {
+                 "from " + hostkit::FormatTimeText(start) +
+                     (recorded ? " (recorded segments)" : " (test pattern)"),
+                 error)) {
         return;
     }
     if (!Verdict(shown->WaitPlaying(), "archive: play status 2 (playing)", "",
@@ -219,7 +291,10 @@ void RunArchive(const DemoContext& context) {
     CheckSpeed(*shown, "archive: rewind x4", false, 4, step);
     CheckSpeed(*shown, "archive: normal speed again", true, 1, step);
     CheckPauseAndSteps(*shown);
-    CheckSeek(*shown, start + 30LL * 60);
+    CheckSeek(*shown, plan.seekTarget);
+    if (recorded) {
+        CheckSoughtPicture(context, *shown);
+    }
     Verdict(shown->Close(), "archive: player closed", "", "its window still exists");
 }
 

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <string>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "event_tally.h"
 #include "hostkit/wait_until.h"
 #include "picture_files.h"
-#include "player/tarvel_media_player.h"
 #include "report.h"
 #include "rtspcamera/rtsp_camera.h"
 #include "scenarios.h"

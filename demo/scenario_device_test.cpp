@@ -1,7 +1,7 @@
 // TestDevice against the simulated recorder: the right credentials, an
 // address no device has, and a wrong password.
+#include <mediacontrol/tarvel_media_player.h>
 #include "event_tally.h"
-#include "player/tarvel_media_player.h"
 #include "report.h"
 #include "scenarios.h"
 

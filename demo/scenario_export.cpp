@@ -6,12 +6,13 @@
 #include <mutex>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "event_tally.h"
 #include "hostkit/time_text.h"
 #include "hostkit/wait_until.h"
 #include "media_probe.h"
 #include "progress_bar.h"
+#include "recorded_frames.h"
 #include "report.h"
 #include "scenarios.h"
 #include "vidrexsdk/vidrexsdk.h"
@@ -114,7 +115,10 @@ void DetachBar() {
     Inbox().bar = nullptr;
 }
 
-void ExportRange(const DemoContext& context, std::int64_t from) {
+// A 30 s range into export.mp4. `keyFrameSlack`: how much earlier than the
+// range's start the clip may begin (a stream copy starts at the key frame
+// before it).
+void ExportRange(const DemoContext& context, std::int64_t from, double keyFrameSlack) {
     constexpr int kSeconds = 30;
     const auto file = context.outDir / "export.mp4";
     ProgressBar bar("export.mp4");
@@ -142,8 +146,8 @@ void ExportRange(const DemoContext& context, std::int64_t from) {
     Say(file.string() + ": " + std::to_string(size) + " bytes, " + duration + ", " +
         std::to_string(info.width) + "x" + std::to_string(info.height));
     // One frame of tolerance either way.
-    const bool lengthRight =
-        info.durationSeconds > kSeconds - 0.2 && info.durationSeconds < kSeconds + 0.2;
+    const bool lengthRight = info.durationSeconds > kSeconds - 0.2 &&
+                             info.durationSeconds < kSeconds + keyFrameSlack + 0.2;
     Verdict(info.videoStreams == 1 && size > 0 && lengthRight, "export: MP4 opens with FFmpeg",
             std::string(duration) + " for a " + std::to_string(kSeconds) + " s range",
             std::to_string(info.videoStreams) + " video stream(s), " + duration + " for a " +
@@ -183,14 +187,28 @@ void RunExport(const DemoContext& context) {
         Fail("export", "the recording's start is not a time text");
         return;
     }
+    const bool recorded = !context.recordings.empty();
+    const auto setup = [&](LONG channel) {
+        MediaExportSetupDevice(channel, device.type, device.address.c_str(), device.port,
+                               device.userName.c_str(), device.password.c_str());
+    };
     MediaExportInitialize(&OnExportError, &OnExportDeviceStatus, &OnDownloadStatus);
-    MediaExportSetupDevice(device.channel, device.type, device.address.c_str(), device.port,
-                           device.userName.c_str(), device.password.c_str());
+    setup(recorded ? device.recordingsChannel : device.channel);
     const bool open =
         hostkit::WaitUntil([] { return MediaExportOpenSuccess(); }, std::chrono::seconds(10));
     if (Verdict(open, "export: device open", "MediaExportOpenSuccess() = 1",
                 "MediaExportOpenSuccess() stayed 0 for 10 s")) {
-        ExportRange(context, *recordingStart + 60);
+        if (recorded) {
+            // Across four segment files, copied as recorded.
+            Say("channel " + std::to_string(device.recordingsChannel) + ": recorded segments");
+            ExportRange(context, *hostkit::ParseTimeText(kRecordedFrom) + 5,
+                        kRecordedKeyFrameSeconds);
+            // Copying is too quick to cancel part way: the cancel is shown on
+            // the test pattern's encoded clip.
+            setup(device.channel);
+        } else {
+            ExportRange(context, *recordingStart + 60, 0);
+        }
         ExportAndCancel(context);
     }
     MediaExportDispose();

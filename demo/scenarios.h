@@ -22,6 +22,10 @@ struct DemoContext {
     std::filesystem::path outDir;     // absolute
     std::filesystem::path driveRoot;  // the folder that is drive C (the log lands below it)
     hostkit::SimDevice device;
+    // The folder of recorded segments that device.recordingsChannel plays
+    // (recorded_frames.h); empty where there is none (Windows), and the
+    // archive and export scenarios then play the test pattern's recordings.
+    std::filesystem::path recordings;
     int alarmPort = 0;  // the port the alarm scenario listens on
     // Today's log file as the run began, and its size then: entries before
     // that offset are an earlier run's.
@@ -43,7 +47,8 @@ void RunLive(const DemoContext& context);
 // JPEG and BMP snapshots of a live player.
 void RunSnapshots(const DemoContext& context);
 // Archive playback: normal speed, fast forward, rewind, pause, frame steps,
-// seek.
+// seek, and a picture of the frame sought, checked against the ffmpeg
+// program's decode of the recording.
 void RunArchive(const DemoContext& context);
 // An MP4 export with a progress bar, checked with FFmpeg, then one that is
 // cancelled.

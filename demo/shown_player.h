@@ -4,14 +4,13 @@
 // Threads: the demo's user-interface thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <filesystem>
-
+#include <mediacontrol/tarvel_media_player.h>
 #include "host_window.h"
 #include "picture_files.h"
-#include "player/tarvel_media_player.h"
 #include "player_probe.h"
 #include "scenarios.h"
 

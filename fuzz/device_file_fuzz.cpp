@@ -1,7 +1,8 @@
 // The video library's device file parser: any text gives devices or a
 // problem, never both, and nothing is thrown; what it accepts keeps its
 // promises (merged, sorted, non-empty recordings; one entry per channel; live
-// sources that pass their rules).
+// sources that pass their rules; a recordings folder or recordings, never
+// both).
 #include "devices/device_catalog.h"
 #include "fuzz_check.h"
 
@@ -14,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t c = 0; c < device->channels.size(); ++c) {
             const auto& channel = device->channels[c];
             FUZZ_CHECK(device->FindChannel(channel.number) == &channel);
+            // A channel plays the test pattern's stretches or a folder's.
+            FUZZ_CHECK(channel.recordingsFolder.empty() || channel.recordings.empty());
+            FUZZ_CHECK(channel.recordingsFolder.find('\0') == std::string::npos);
             if (channel.live) {
                 const auto& live = *channel.live;
                 FUZZ_CHECK(live.kind == vidrexsdk::LiveSource::Kind::kCamera

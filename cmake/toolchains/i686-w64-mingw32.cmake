@@ -14,8 +14,8 @@
 #       winpthread are linked into every module, so no runtime DLL ships
 #       beside them. The unwinder is then private to each module: an exception
 #       must not leave the module that threw it. OFF: the modules share
-#       libgcc_s_dw2-1.dll, libstdc++-6.dll and libwinpthread-1.dll (which
-#       must then ship beside them; scripts/wine-run finds them), and
+#       libgcc_s_dw2-1.dll, libstdc++-6.dll and libwinpthread-1.dll, which
+#       the build copies into its bin/ and the install puts beside them, and
 #       exceptions may cross module boundaries.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
@@ -70,5 +70,7 @@ if(MEDIACONTROL_WINDOWS_STATIC_RUNTIME)
   set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${_mc_repository}/scripts/wine-run")
 else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${_mc_repository}/scripts/wine-run" --mingw-runtime)
+  # The runtime DLLs are in the build tree's bin/ (cmake/MingwRuntime.cmake),
+  # where every program finds them as a host run from there does.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${_mc_repository}/scripts/wine-run")
 endif()

@@ -8,5 +8,6 @@
 #include "vidrexsdk.h"
 
 // Any thread. 0 with `counters` filled; vidrexsdk::kNoStream when the Vidrex
-// has no stream of a live source open; vidrexsdk::kInvalidArgument for null.
+// has no stream of a live source or of a recordings folder open;
+// vidrexsdk::kInvalidArgument for null.
 VIDREX_API LONG VidrexGetStreamCounters(Vidrex* vidrex, VidrexStreamCounters* counters);

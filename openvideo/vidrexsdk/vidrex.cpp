@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "clips/pattern_clip.h"
+#include "clips/recording_clip.h"
 #include "devices/time_text.h"
 #include "live/source_request.h"
 #include "pattern/frame_renderer.h"
 #include "picture/vidrex_picture.h"
 #include "present/window_presenter.h"
+#include "recordings/recordings_folder.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
@@ -109,7 +112,7 @@ LONG Vidrex::SetUserName(const char* userName) {
     return ChangeSetting(settings_.userName, std::string(userName != nullptr ? userName : ""));
 }
 LONG Vidrex::SetPassword(const char* password) {
-    return ChangeSetting(settings_.password, std::string(password != nullptr ? password : ""));
+    return ChangeSetting(settings_.password, SecretText(password));
 }
 
 LONG Vidrex::GetConnectStatus() {
@@ -217,7 +220,78 @@ LONG Vidrex::OpenArchive(LONG channel, const char* time, LONG& out, LONG /*flag*
         PostError(EventRoute::kMain, kBadTimeText, "no archive time given");
         return kBadTimeText;
     }
+    std::shared_ptr<const Device> device;
+    const ChannelRecords* records = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (LogInOrReportLocked() == kOk) {
+            device = loggedIn_;
+            records = device->FindChannel(channel);
+        }
+    }
+    if (records != nullptr && !records->recordingsFolder.empty()) {
+        return OpenRecordings(channel, time, *records, std::move(device), out);
+    }
     return OpenStream(channel, time, out);
+}
+
+LONG Vidrex::OpenRecordings(LONG channel, const char* time, const ChannelRecords& records,
+                            std::shared_ptr<const Device> device, LONG& out) {
+    const auto position = ParseTimeText(time);
+    if (!position) {
+        PostError(EventRoute::kMain, kBadTimeText,
+                  "time " + Quoted(time) + " is not of the form YYYY-MM-DD HH:MM:SS");
+        return kBadTimeText;
+    }
+    auto recordings = ScanRecordings(records, EventRoute::kMain);
+    const Micros start = *position * kMicrosPerMilli;
+    if (!recordings->StretchAt(start)) {
+        PostError(EventRoute::kMain, kOutsideRecordings,
+                  "time " + std::string(time) + " is outside the recordings of channel " +
+                      std::to_string(channel));
+        return kOutsideRecordings;
+    }
+    ArchiveStreamSettings settings;
+    settings.channel = channel;
+    settings.recordings = std::move(recordings);
+    settings.start = start;
+    {
+        const std::lock_guard lock(mutex_);
+        settings.window = window_;
+        settings.zoomScale = zoomScale_;
+    }
+    // The stream reports nothing once it is stopped, which happens before
+    // this object (and its dispatcher) goes.
+    ArchiveStreamReports reports;
+    reports.playStatus = [this, channel](LONG status) { PostPlayStatus(channel, status); };
+    reports.error = [this](LONG error, std::string description) {
+        PostError(EventRoute::kMain, error, std::move(description));
+    };
+    std::string problem;
+    std::shared_ptr<ArchiveStream> archive =
+        ArchiveStream::Open(std::move(settings), std::move(reports), problem);
+    if (!archive) {
+        PostError(EventRoute::kMain, kUnreadableRecording,
+                  "channel " + std::to_string(channel) + " at " + time + ": " + problem);
+        return kUnreadableRecording;
+    }
+    Retired retired;
+    const std::lock_guard lock(mutex_);
+    retired = CloseStreamLocked(false);
+    // The window may have changed while the first frame was decoded.
+    archive->SetWindow(window_);
+    archive->SetZoom(zoomScale_);
+    const std::uint64_t id = ++lastStreamId_;
+    stream_ = Stream{
+        id,
+        channel,
+        std::move(device),
+        PlaybackClock::Archive(TimeRange{*position, *position + 1}, *position, Instant::Now()),
+        nullptr,
+        std::move(archive)};
+    PostPlayStatus(channel, kPlaying);
+    out = kPlaying;
+    return kOk;
 }
 
 // A null time opens live video.
@@ -242,7 +316,8 @@ LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
         if (records->live) {
             retired = CloseStreamLocked();
             const std::uint64_t id = ++lastStreamId_;
-            stream_ = Stream{id, channel, loggedIn_, *clock, StartLiveLocked(channel, *records)};
+            stream_ =
+                Stream{id, channel, loggedIn_, *clock, StartLiveLocked(channel, *records), nullptr};
             PostPlayStatus(channel, kConnecting);
             out = kConnecting;
             return kOk;
@@ -265,26 +340,29 @@ LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
     }
     // The stream being replaced stops ticking once the lock is released
     // (its ticks find a different stream id until then).
-    retired.ticker = std::move(ticker_);
-    if (stream_ && stream_->live) {
-        RetireLocked(std::move(stream_->live), retired);
-    }
+    retired = CloseStreamLocked(false);
     const std::uint64_t id = ++lastStreamId_;
-    stream_ = Stream{id, channel, loggedIn_, *clock, nullptr};
+    stream_ = Stream{id, channel, loggedIn_, *clock, nullptr, nullptr};
     ticker_ = std::make_unique<Ticker>(kRenderPeriod, [this, id] { Tick(id); });
     PostPlayStatus(channel, kPlaying);
     out = kPlaying;
     return kOk;
 }
 
-Vidrex::Retired Vidrex::CloseStreamLocked() {
+Vidrex::Retired Vidrex::CloseStreamLocked(bool reportStopped) {
     Retired retired;
     retired.ticker = std::move(ticker_);
     if (stream_) {
         if (stream_->live) {
             RetireLocked(std::move(stream_->live), retired);
         }
-        PostPlayStatus(stream_->channel, kStopped);
+        if (stream_->archive) {
+            stream_->archive->Stop();
+            retired.archive = std::move(stream_->archive);
+        }
+        if (reportStopped) {
+            PostPlayStatus(stream_->channel, kStopped);
+        }
         stream_.reset();
     }
     return retired;
@@ -330,13 +408,28 @@ void Vidrex::Close() {
 }
 
 void Vidrex::CheckEdgeLocked(Instant now) {
-    if (stream_ && stream_->clock.CheckEdge(now)) {
+    // Recordings find their edges themselves; the clock is the pattern's.
+    if (stream_ && !stream_->archive && stream_->clock.CheckEdge(now)) {
         PostPlayStatus(stream_->channel, kAtEdge);
     }
 }
 
 LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
                          IAppCallBack* /*callBack*/) {
+    if (command != kCommandStop) {
+        std::shared_ptr<ArchiveStream> archive;
+        LONG channel = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (stream_ && stream_->archive) {
+                archive = stream_->archive;
+                channel = stream_->channel;
+            }
+        }
+        if (archive) {
+            return PlayControlArchive(*this, archive, channel, command, parameter, out);
+        }
+    }
     Retired retired;
     const std::lock_guard lock(mutex_);
     if (command == kCommandStop) {
@@ -383,6 +476,37 @@ LONG Vidrex::PlayControl(LONG command, LONG parameter, LONG& out, LONG /*flag*/,
         PostPlayStatus(stream_->channel, clock.State());
     }
     out = clock.State();
+    return kOk;
+}
+
+LONG Vidrex::PlayControlArchive(Vidrex& vidrex, const std::shared_ptr<ArchiveStream>& archive,
+                                LONG channel, LONG command, LONG parameter, LONG& out) {
+    const LONG before = archive->PlayState();
+    switch (command) {
+        case kCommandPause:
+            archive->Pause();
+            break;
+        case kCommandPlay:
+        case kCommandRewind:
+            if (!InRange(parameter, 1, kMaxSpeed)) {
+                return kInvalidArgument;
+            }
+            archive->Play(command == kCommandPlay ? parameter : -parameter);
+            break;
+        case kCommandNextFrame:
+        case kCommandPrevFrame:
+            // Returns once the frame is shown, so the frame time that follows
+            // is that frame's.
+            archive->Step(command == kCommandNextFrame ? 1 : -1);
+            break;
+        default:
+            return kInvalidArgument;
+    }
+    const LONG after = archive->PlayState();
+    if (after != before) {
+        vidrex.PostPlayStatus(channel, after);
+    }
+    out = after;
     return kOk;
 }
 
@@ -435,6 +559,9 @@ LONG Vidrex::GetPlayState() {
     if (stream_->live) {
         return stream_->live->PlayState();
     }
+    if (stream_->archive) {
+        return stream_->archive->PlayState();
+    }
     CheckEdgeLocked(Instant::Now());
     return stream_->clock.State();
 }
@@ -448,7 +575,9 @@ void Vidrex::GetFrameTime(SVIDEO_FRAMETIME* frameTime) {
     if (stream_) {
         const Instant now = Instant::Now();
         CheckEdgeLocked(now);
-        const std::string text = FormatTimeText(stream_->clock.Position(now));
+        const std::string text =
+            FormatTimeText(stream_->archive ? stream_->archive->FrameTime() / kMicrosPerMilli
+                                            : stream_->clock.Position(now));
         std::strncpy(frameTime->text, text.c_str(), sizeof frameTime->text - 1);
         frameTime->value = stream_->device->utcOffsetSeconds;
     } else if (loggedIn_) {
@@ -502,6 +631,9 @@ LONG Vidrex::SetDisplayWindow(HWND window) {
         if (stream_ && stream_->live) {
             stream_->live->SetWindow(window);
         }
+        if (stream_ && stream_->archive) {
+            stream_->archive->SetWindow(window);
+        }
     }
     // A frame being drawn into the previous window is finished before this
     // returns, so the host may destroy or reuse that window at once.
@@ -536,6 +668,9 @@ LONG Vidrex::SetDigitalZoom(LONG scale) {
     if (stream_ && stream_->live) {
         stream_->live->SetZoom(scale);
     }
+    if (stream_ && stream_->archive) {
+        stream_->archive->SetZoom(scale);
+    }
     return kOk;
 }
 
@@ -549,9 +684,10 @@ LONG Vidrex::CapturePicture(::VidrexPicture* picture) {
         if (!stream_) {
             return kNoStream;
         }
-        if (stream_->live) {
+        if (stream_->live || stream_->archive) {
             // The last decoded picture, at the stream's own size.
-            FrameImage snapshot = stream_->live->Snapshot();
+            FrameImage snapshot =
+                stream_->live ? stream_->live->Snapshot() : stream_->archive->Snapshot();
             if (snapshot.empty()) {
                 return kNoStream;
             }
@@ -658,21 +794,26 @@ LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /
     if (start != kDownloadStart) {
         return kInvalidArgument;
     }
-    const std::lock_guard lock(mutex_);
-    if (download_ && !download_->Finished()) {
-        PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
-        return kDownloadBusy;
+    std::shared_ptr<const Device> device;
+    const ChannelRecords* records = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (download_ && !download_->Finished()) {
+            PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
+            return kDownloadBusy;
+        }
+        if (fileName == nullptr || *fileName == '\0') {
+            PostDownloadFailure(kFileError, "no file name for the MP4 download", fileName);
+            return kFileError;
+        }
+        std::string problem;
+        if (const LONG login = LogInLocked(problem); login != kOk) {
+            PostDownloadFailure(login, std::move(problem), fileName);
+            return login;
+        }
+        device = loggedIn_;
+        records = device->FindChannel(channel);
     }
-    if (fileName == nullptr || *fileName == '\0') {
-        PostDownloadFailure(kFileError, "no file name for the MP4 download", fileName);
-        return kFileError;
-    }
-    std::string problem;
-    if (const LONG login = LogInLocked(problem); login != kOk) {
-        PostDownloadFailure(login, std::move(problem), fileName);
-        return login;
-    }
-    const ChannelRecords* records = loggedIn_->FindChannel(channel);
     if (records == nullptr) {
         PostDownloadFailure(kUnknownChannel,
                             "channel " + std::to_string(channel) + " is not on the device",
@@ -688,32 +829,74 @@ LONG Vidrex::MP4Download(LONG channel, LONG start, const char* startTime, LONG /
                             fileName);
         return kBadTimeText;
     }
+    const std::string range = "the range " + std::string(startTime) + " to " + endTime;
     if (*to <= *from) {
-        PostDownloadFailure(kInvalidArgument,
-                            "the range " + std::string(startTime) + " to " + endTime +
-                                " does not end after it starts",
-                            fileName);
+        PostDownloadFailure(kInvalidArgument, range + " does not end after it starts", fileName);
         return kInvalidArgument;
     }
-    if (!records->RecordingCovering(*from, *to)) {
-        PostDownloadFailure(kOutsideRecordings,
-                            "the range " + std::string(startTime) + " to " + endTime +
-                                " is outside the recordings of channel " + std::to_string(channel),
-                            fileName);
-        return kOutsideRecordings;
+    ClipMaker maker;
+    if (records->recordingsFolder.empty()) {
+        if (!records->RecordingCovering(*from, *to)) {
+            PostDownloadFailure(
+                kOutsideRecordings,
+                range + " is outside the recordings of channel " + std::to_string(channel),
+                fileName);
+            return kOutsideRecordings;
+        }
+        maker = PatternClipMaker(channel, *from, *to);
+    } else {
+        // Reading the folder takes a while: never under the lock.
+        auto recordings = ScanRecordings(*records, EventRoute::kExport);
+        const Micros fromMicros = *from * kMicrosPerMilli;
+        const Micros toMicros = *to * kMicrosPerMilli;
+        if (const auto refusal = CheckRecordingClip(*recordings, fromMicros, toMicros)) {
+            PostDownloadFailure(
+                refusal->error,
+                range + " of channel " + std::to_string(channel) + ": " + refusal->description,
+                fileName);
+            return refusal->error;
+        }
+        maker = RecordingClipMaker(std::move(recordings), fromMicros, toMicros);
+    }
+    const std::lock_guard lock(mutex_);
+    // Another thread may have started one while the folder was read.
+    if (download_ && !download_->Finished()) {
+        PostDownloadFailure(kDownloadBusy, "an MP4 download is already running", fileName);
+        return kDownloadBusy;
     }
     retired.download = std::move(download_);
-    download_ = std::make_unique<ClipDownload>(ClipRequest{channel, *from, *to, fileName}, events_);
+    download_ = std::make_unique<ClipDownload>(fileName, std::move(maker), events_);
     return kOk;
 }
 
 LONG Vidrex::StreamCounters(VidrexStreamCounters& counters) {
     const std::lock_guard lock(mutex_);
+    if (stream_ && stream_->archive) {
+        counters = stream_->archive->Counters();
+        return kOk;
+    }
     if (!stream_ || !stream_->live) {
         return kNoStream;
     }
     counters = stream_->live->Counters();
     return kOk;
+}
+
+// ---- recordings ----
+
+std::shared_ptr<const RecordingSet> Vidrex::ScanRecordings(const ChannelRecords& records,
+                                                           EventRoute route) {
+    auto recordings = ScanRecordingsFolder(records.recordingsFolder);
+    // Each file that cannot be read is reported once; it stays skipped.
+    const std::lock_guard lock(reportedMutex_);
+    for (const RecordingProblem& problem : recordings->Problems()) {
+        if (reportedProblems_.insert(records.recordingsFolder + "/" + problem.fileName).second) {
+            PostError(route, kUnreadableRecording,
+                      "recordings of channel " + std::to_string(records.number) + ": " +
+                          problem.description + " (skipped)");
+        }
+    }
+    return recordings;
 }
 
 }  // namespace vidrexsdk

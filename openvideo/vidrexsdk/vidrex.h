@@ -19,9 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "archive/archive_stream.h"
 #include "audio/audio_sink.h"
 #include "clips/clip_download.h"
 #include "devices/device_catalog.h"
@@ -29,6 +31,7 @@
 #include "live/live_stream.h"
 #include "pattern/playback_clock.h"
 #include "pattern/ticker.h"
+#include "recordings/recording_set.h"
 #include "sdk/vidrex.h"
 
 namespace vidrexsdk {
@@ -106,6 +109,9 @@ class Vidrex final : public ::Vidrex {
         PlaybackClock clock;
         // Live video of a channel with a live source; null for the pattern.
         std::unique_ptr<LiveStream> live;
+        // Archive video of a channel's recordings folder; shared so a single
+        // frame is waited for without the lock.
+        std::shared_ptr<ArchiveStream> archive;
     };
 
     // Threads that must be stopped once the lock is released: they take the
@@ -114,6 +120,7 @@ class Vidrex final : public ::Vidrex {
         std::unique_ptr<Ticker> ticker;
         std::unique_ptr<ClipDownload> download;
         std::vector<std::unique_ptr<LiveStream>> endedLive;  // their threads are done
+        std::shared_ptr<ArchiveStream> archive;
     };
 
     void PostPlayStatus(LONG channel, LONG status);
@@ -131,7 +138,15 @@ class Vidrex final : public ::Vidrex {
     LONG LogInOrReportLocked();
     void LogOutLocked();
     LONG OpenStream(LONG channel, const char* time, LONG& out);
-    Retired CloseStreamLocked();
+    // Archive video of a recordings folder. Never under mutex_: the folder is
+    // read and the first frame decoded before the stream replaces the last.
+    LONG OpenRecordings(LONG channel, const char* time, const ChannelRecords& records,
+                        std::shared_ptr<const Device> device, LONG& out);
+    static LONG PlayControlArchive(Vidrex& vidrex, const std::shared_ptr<ArchiveStream>& archive,
+                                   LONG channel, LONG command, LONG parameter, LONG& out);
+    // `reportStopped`: the stream ends (OnPlayStatus kStopped), rather than
+    // being replaced by another.
+    Retired CloseStreamLocked(bool reportStopped = true);
     // Starts the live source of `records` as the stream's live video.
     std::unique_ptr<LiveStream> StartLiveLocked(LONG channel, const ChannelRecords& records);
     // Lets a live stream's thread end on its own; it is waited for when the
@@ -139,6 +154,10 @@ class Vidrex final : public ::Vidrex {
     void RetireLocked(std::unique_ptr<LiveStream> live, Retired& retired);
     LONG PlayControlLiveLocked(LONG command, LONG parameter, LONG& out);
     void CheckEdgeLocked(Instant now);
+    // The channel's recordings folder as it is now; files that cannot be
+    // read are reported on `route`, once each. Never under mutex_.
+    std::shared_ptr<const RecordingSet> ScanRecordings(const ChannelRecords& records,
+                                                       EventRoute route);
     void Tick(std::uint64_t streamId);
 
     // First member: the event thread outlives every thread that posts to it.
@@ -166,6 +185,9 @@ class Vidrex final : public ::Vidrex {
     const std::shared_ptr<AudioControls> audio_ = std::make_shared<AudioControls>();
     LONG sendLevel_ = 100;
     LONG sendMute_ = 0;
+
+    std::mutex reportedMutex_;
+    std::set<std::string> reportedProblems_;  // folder/file; guarded by reportedMutex_
 };
 
 }  // namespace vidrexsdk

@@ -44,6 +44,9 @@ inline constexpr LONG kDamagedVideo = 19;  // damaged video; the picture resumes
 // The received audio and the send direction:
 inline constexpr LONG kAudioDeviceUnavailable = 20;  // the system's audio output cannot be opened
 inline constexpr LONG kNoTalkBack = 21;  // talk-back asked of a source without a backchannel
+// A channel's recordings folder:
+inline constexpr LONG kUnreadableRecording = 22;  // a recorded file cannot be read (it is skipped)
+inline constexpr LONG kFormatChange = 23;  // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
@@ -96,8 +99,10 @@ inline constexpr int kClipFramesPerSecond = 10;
 
 }  // namespace vidrexsdk
 
-// What the stream of a channel with a live source has done since it was
-// opened, for diagnostics and benchmarks. Counts only grow.
+// What the stream of a channel with a live source (or the archive video of
+// a recordings folder: frames decoded and painted, the picture size) has
+// done since it was opened, for diagnostics and benchmarks. Counts only
+// grow.
 struct VidrexStreamCounters {
     std::int64_t packets;        // video and audio packets read
     std::int64_t decodedFrames;  // video frames decoded

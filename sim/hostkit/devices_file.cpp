@@ -26,6 +26,10 @@ bool WriteDevicesFile(const SimDevice& device, const std::filesystem::path& path
     nlohmann::json channels = {
         {{"number", device.channel},
          {"recordings", {{{"start", device.recordingStart}, {"end", device.recordingEnd}}}}}};
+    if (device.recordingsChannel != 0) {
+        channels.push_back(
+            {{"number", device.recordingsChannel}, {"recordingsFolder", device.recordingsFolder}});
+    }
     if (device.cameraChannel != 0) {
         channels.push_back(
             {{"number", device.cameraChannel}, {"live", {{"rtsp", device.cameraAddress}}}});

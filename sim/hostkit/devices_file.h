@@ -25,6 +25,10 @@ struct SimDevice {
     // (with the device's user name and password); 0: none.
     LONG cameraChannel = 0;
     std::string cameraAddress;
+    // A channel whose archive video and clips come from this folder of
+    // recorded segments (UTF-8); 0: none.
+    LONG recordingsChannel = 0;
+    std::string recordingsFolder;
 };
 
 // A device with a fresh random password.

@@ -1,8 +1,8 @@
 // The two flat alarm functions and the one listener behind them.
 #include <memory>
 
+#include <mediacontrol/mediacontrol.h>
 #include "alarm/tarvel_alarm_listener.h"
-#include "api/mediacontrol.h"
 #include "platform/afx/afx.h"
 
 namespace {
@@ -29,8 +29,12 @@ MEDIACONTROL_API(int32_t)
 AlarmListenerStart(int32_t portNo, AlarmCallback alarmCb, AlarmErrorCallback errorCb) {
     AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
     // A running receiver would otherwise keep its port and call the host
-    // with nothing left able to stop it.
+    // with nothing left able to stop it (and a host lets go of the
+    // callbacks it gave first once Start returns, whatever it returns).
     StopHeldListener();
+    if (portNo == 0) {
+        return ALARMLISTENER_PORT_REFUSED;
+    }
     auto created = std::make_unique<TarvelAlarmListener>(portNo, alarmCb, errorCb);
     if (!created->HasReceiver()) {
         return kNotRunning;

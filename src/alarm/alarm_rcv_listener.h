@@ -8,7 +8,7 @@
 // SetListener(null) has returned) before the listener is destroyed.
 #pragma once
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "sdk/alarm_rcv.h"
 
 class AlarmRcvListener final : public IAlarmRcvListener {

@@ -13,7 +13,11 @@ constexpr LONG kStop = 0;
 
 ExportClip::ExportClip(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
                        MP4DownloadStatusCallback mp4DownloadStatus)
-    : _PlaybackCB(std::make_unique<CPlaybackCB>(errorStatus, deviceStatus, mp4DownloadStatus)),
+    : hostFunctions_{errorStatus, deviceStatus, mp4DownloadStatus},
+      _PlaybackCB(std::make_unique<CPlaybackCB>(
+          ThroughPlain<LONG, const char*>(hostFunctions_.errorStatus),
+          ThroughPlain<LONG, LONG>(hostFunctions_.deviceStatus),
+          ThroughPlain<LONG, const char*>(hostFunctions_.mp4DownloadStatus))),
       _Vidrex(GetVidrex()) {
     if (!_Vidrex) {
         return;

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include <mediacontrol/mediacontrol.h>
+
 #include "playback/host_callbacks.h"
 #include "playback/playback_cb.h"
 #include "sdk/owners.h"
@@ -53,6 +55,13 @@ class ExportClip {
     static const char* Get(const OwnedText& text) { return text ? text->c_str() : nullptr; }
     static OwnedText Copy(const char* text) { return text ? OwnedText(text) : std::nullopt; }
 
+    // The host's plain functions, which the sink's callbacks reach through
+    // these slots; declared first, so they outlive the sink.
+    struct HostFunctions {
+        ErrorStatusCallback errorStatus;
+        DeviceStatusCallback deviceStatus;
+        MP4DownloadStatusCallback mp4DownloadStatus;
+    } hostFunctions_;
     // The sink is declared before the video object that calls it, so the
     // language destroys the video object first, on every path out of the
     // constructor as well as in the destructor.

@@ -1,7 +1,7 @@
 // The six flat clip export functions and the one exporter behind them.
 #include <memory>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "export/export_clip.h"
 #include "platform/afx/afx.h"
 

@@ -15,8 +15,9 @@ class Utilities {
     // entry to that writer and returns (see group_commit.h). Entries of this
     // process never interleave or collide, and those of one thread keep
     // their order. The file holds whole entries only: a write that does not
-    // fit (a full disk) is taken back. While another process holds the file
-    // the writer tries again for up to 100 ms, then drops what it holds. A
-    // link in the day file's place is never written through.
+    // fit (a full disk) is taken back. Log viewers may read the file
+    // meanwhile; while another writer holds it, entries wait in memory and
+    // are written once it is free. No link on the day file's way (the file
+    // or any folder from the drive down) is ever written through.
     static void WriteException(CString exMessage, CString method);
 };

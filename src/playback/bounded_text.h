@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "platform/win32/win32.h"
+
 // Copies `text` (null counts as empty) into `buffer` when it fits with its
 // NUL; otherwise leaves `buffer` empty and returns false. Reads at most N
 // bytes of `text`, so a text without a terminator within reach is safe.
@@ -31,12 +33,9 @@ bool CopyTextIfItFits(char (&buffer)[N], const char* text) {
     return true;
 }
 
-// Overwrites the buffer with zeros through volatile stores, which the
-// compiler may not drop as dead even when the buffer is never read again.
+// Overwrites the buffer with zeros, in a way the compiler may not drop as
+// dead even when the buffer is never read again.
 template <std::size_t N>
 void WipeText(char (&buffer)[N]) {
-    volatile char* bytes = buffer;
-    for (std::size_t i = 0; i < N; ++i) {
-        bytes[i] = '\0';
-    }
+    SecureZeroMemory(buffer, N);
 }

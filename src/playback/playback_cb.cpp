@@ -7,23 +7,23 @@
 #include "platform/afx/afx.h"
 #include "platform/win32/win32.h"
 
-CPlaybackCB::CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
-                         ErrorStatusCallback errorStatus)
+CPlaybackCB::CPlaybackCB(HostStatusCallback playStatus, HostStatusCallback deviceStatus,
+                         HostTextCallback errorStatus)
     : _PlayStatusCallback(playStatus),
       _DeviceStatusCallback(deviceStatus),
       _ErrorStatusCallback(errorStatus) {}
 
-CPlaybackCB::CPlaybackCB(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
-                         MP4DownloadStatusCallback mp4DownloadStatus)
+CPlaybackCB::CPlaybackCB(HostTextCallback errorStatus, HostStatusCallback deviceStatus,
+                         HostTextCallback mp4DownloadStatus)
     : _DeviceStatusCallback(deviceStatus),
       _MP4DownloadStatusCallback(mp4DownloadStatus),
       _ErrorStatusCallback(errorStatus) {}
 
 CPlaybackCB::~CPlaybackCB() {
-    _PlayStatusCallback = nullptr;
-    _DeviceStatusCallback = nullptr;
-    _MP4DownloadStatusCallback = nullptr;
-    _ErrorStatusCallback = nullptr;
+    _PlayStatusCallback = {};
+    _DeviceStatusCallback = {};
+    _MP4DownloadStatusCallback = {};
+    _ErrorStatusCallback = {};
 }
 
 void* CPlaybackCB::ScalarDeletingDestructor(unsigned flags) {
@@ -43,8 +43,8 @@ void* CPlaybackCB::ScalarDeletingDestructor(unsigned flags) {
 
 void CPlaybackCB::OnError(LONG error, const char* description) {
     GuardCException(L"OnError", [&] {
-        const ErrorStatusCallback callback = _ErrorStatusCallback;
-        if (callback != nullptr) {
+        const HostTextCallback callback = _ErrorStatusCallback;
+        if (callback) {
             callback(error, description);
         }
     });
@@ -55,8 +55,8 @@ void CPlaybackCB::OnDevStatus(LONG channel, LONG status) {
         CString message;
         message.Format(L"[OnDevStatus] channel[%ld] status[%d]", channel, status);
         Utilities::WriteException(message, L"OnDevStatus");
-        const DeviceStatusCallback callback = _DeviceStatusCallback;
-        if (callback != nullptr) {
+        const HostStatusCallback callback = _DeviceStatusCallback;
+        if (callback) {
             callback(channel, status);
         }
     });
@@ -68,8 +68,8 @@ void CPlaybackCB::OnPlayStatus(LONG channel, LONG status) {
         message.Format(L"[OnPlayStatus] channel[%ld] status[%d]", channel, status);
         Utilities::WriteException(message, L"OnPlayStatus");
         _LastPlayStatus.store(status);
-        const PlayStatusCallback callback = _PlayStatusCallback;
-        if (callback != nullptr) {
+        const HostStatusCallback callback = _PlayStatusCallback;
+        if (callback) {
             callback(channel, status);
         }
     });
@@ -82,8 +82,8 @@ void CPlaybackCB::OnMP4DownloadStatus(LONG status, const char* fileName) {
         message.Format(L"[OnMP4DownloadStatus] status[%ld] fileName[%s]", status, wideName);
         Utilities::WriteException(message, L"OnMP4DownloadStatus");
         // The host gets the library's own text, not the widened copy.
-        const MP4DownloadStatusCallback callback = _MP4DownloadStatusCallback;
-        if (callback != nullptr) {
+        const HostTextCallback callback = _MP4DownloadStatusCallback;
+        if (callback) {
             callback(status, fileName);
         }
     });

@@ -5,8 +5,9 @@
 // passes each of the four handled events to the host's function.
 //
 // Threads: handlers run on whichever thread the library delivers on, and
-// call the host there; _LastPlayStatus is read from other threads. The sink
-// does not own the host functions. Its owner creates it on the heap and
+// call the host there, with the context each callback carries;
+// _LastPlayStatus is read from other threads. The sink does not own the
+// host's functions or what their contexts point to. Its owner creates it on the heap and
 // deletes it, after the Vidrex that calls it; a caller holding only one of
 // its two views destroys the whole sink through that view's slot 0.
 #pragma once
@@ -19,11 +20,11 @@
 class CPlaybackCB final : public IAppListener, public IAppCallBack {
   public:
     // The playback session's sink.
-    CPlaybackCB(PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
-                ErrorStatusCallback errorStatus);
+    CPlaybackCB(HostStatusCallback playStatus, HostStatusCallback deviceStatus,
+                HostTextCallback errorStatus);
     // The clip exporter's sink.
-    CPlaybackCB(ErrorStatusCallback errorStatus, DeviceStatusCallback deviceStatus,
-                MP4DownloadStatusCallback mp4DownloadStatus);
+    CPlaybackCB(HostTextCallback errorStatus, HostStatusCallback deviceStatus,
+                HostTextCallback mp4DownloadStatus);
     ~CPlaybackCB();
 
     CPlaybackCB(const CPlaybackCB&) = delete;
@@ -44,8 +45,8 @@ class CPlaybackCB final : public IAppListener, public IAppCallBack {
                   "the play status is shared between threads as one whole 32-bit value");
 
   private:
-    PlayStatusCallback _PlayStatusCallback = nullptr;
-    DeviceStatusCallback _DeviceStatusCallback = nullptr;
-    MP4DownloadStatusCallback _MP4DownloadStatusCallback = nullptr;
-    ErrorStatusCallback _ErrorStatusCallback = nullptr;
+    HostStatusCallback _PlayStatusCallback;
+    HostStatusCallback _DeviceStatusCallback;
+    HostTextCallback _MP4DownloadStatusCallback;
+    HostTextCallback _ErrorStatusCallback;
 };

@@ -35,6 +35,12 @@ IAppCallBack* CallBackView(CPlaybackCB* sink) {
     return sink != nullptr ? static_cast<IAppCallBack*>(sink) : nullptr;
 }
 
+void LogSnapShotFailure(LONG result) {
+    CString message;
+    message.Format(L"Snapshot fail, ret = %ld", result);
+    Utilities::WriteException(message, kSnapShotMethod);
+}
+
 void SendPlayControl(Vidrex& vidrex, CPlaybackCB* sink, LONG command, LONG parameter) {
     LONG out = 0;
     vidrex.PlayControl(command, parameter, out, kCallFlag, CallBackView(sink));
@@ -132,9 +138,9 @@ LONG CPlaybackControlApp::GetPlayStatus() {
     return _PlaybackCB != nullptr ? _PlaybackCB->_LastPlayStatus.load() : kNoStatus;
 }
 
-void CPlaybackControlApp::SetFrameRendered(FrameRenderedCallback currFrame) {
+void CPlaybackControlApp::SetFrameRendered(HostFrameCallback currFrame) {
     // Null is ignored: once set, the callback stays until the session closes.
-    if (currFrame != nullptr) {
+    if (currFrame) {
         _FrameRendered = currFrame;
     }
 }
@@ -153,21 +159,21 @@ std::uint32_t CPlaybackControlApp::OnPlaybackHandler() {
     // The library gives seconds; the host wants whole minutes (C++ division
     // rounds toward zero, so -90 s is -1).
     const LONG timeZone = frameTime.value / 60;
-    const FrameRenderedCallback callback = _FrameRendered;
-    if (callback != nullptr) {
+    const HostFrameCallback callback = _FrameRendered;
+    if (callback) {
         callback(timeZone, frameTime.text);
     }
     return 1;
 }
 
-void CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
+LONG CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
     if (!_Vidrex || _PlayState != kPlaying) {
-        return;
+        return kNoStatus;
     }
     char path[kSnapShotPathSize];
     if (fileName == nullptr) {
         Utilities::WriteException(L"Snapshot refused: no file path given", kSnapShotMethod);
-        return;
+        return kNoStatus;
     }
     if (!CopyTextIfItFits(path, fileName)) {
         // A shortened path would name another file: nothing is captured.
@@ -175,24 +181,24 @@ void CPlaybackControlApp::SnapShot(bool isJpegFormat, const char* fileName) {
         message.Format(L"Snapshot refused: the file path is longer than %d characters",
                        static_cast<LONG>(kSnapShotPathSize - 1));
         Utilities::WriteException(message, kSnapShotMethod);
-        return;
+        return kNoStatus;
     }
     if (!_Picture) {
         Utilities::WriteException(L"Snapshot refused: no picture object", kSnapShotMethod);
-        return;
+        return kNoStatus;
     }
-    const LONG result = _Vidrex->CapturePicture(_Picture.get());
-    if (result != 0) {
-        CString message;
-        message.Format(L"Snapshot fail, ret = %ld", result);
-        Utilities::WriteException(message, kSnapShotMethod);
-        return;
+    const LONG captured = _Vidrex->CapturePicture(_Picture.get());
+    if (captured != 0) {
+        LogSnapShotFailure(captured);
+        return captured;
     }
-    if (isJpegFormat) {
-        _Picture->SaveJpeg(path);
-    } else {
-        _Picture->SaveImage(path);
+    // A save that fails (a missing or read-only folder) is no less a
+    // failure for the host than a capture that does.
+    const LONG saved = isJpegFormat ? _Picture->SaveJpeg(path) : _Picture->SaveImage(path);
+    if (saved != 0) {
+        LogSnapShotFailure(saved);
     }
+    return saved;
 }
 
 // The audio operations return the library's result unchanged. Without a

@@ -73,9 +73,9 @@ int CPlaybackControlApp::InitInstance() {
     return 1;
 }
 
-int CPlaybackControlApp::OnInitialize(HWND hwnd, PlayStatusCallback playStatus,
-                                      DeviceStatusCallback deviceStatus,
-                                      ErrorStatusCallback errorStatus) {
+int CPlaybackControlApp::OnInitialize(HWND hwnd, HostStatusCallback playStatus,
+                                      HostStatusCallback deviceStatus,
+                                      HostTextCallback errorStatus) {
     _PlayState = 0;
     // Owned by the session until OnClose, which releases it after the
     // library objects.

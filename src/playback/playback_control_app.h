@@ -35,8 +35,8 @@ class CPlaybackControlApp {
     virtual int InitInstance();
 
     // Session life.
-    int OnInitialize(HWND hwnd, PlayStatusCallback playStatus, DeviceStatusCallback deviceStatus,
-                     ErrorStatusCallback errorStatus);
+    int OnInitialize(HWND hwnd, HostStatusCallback playStatus, HostStatusCallback deviceStatus,
+                     HostTextCallback errorStatus);
     void OnClose();
     bool IsNVRConnected();
     void SetDisplaySize(HWND hwnd, LONG width, LONG height);
@@ -52,9 +52,12 @@ class CPlaybackControlApp {
     void PrevFrame();
     void Seek(const char* targetTime);
     LONG GetPlayStatus();
-    void SetFrameRendered(FrameRenderedCallback currFrame);
+    void SetFrameRendered(HostFrameCallback currFrame);
     std::uint32_t OnPlaybackHandler();
-    void SnapShot(bool isJpegFormat, const char* fileName);
+    // 0 when the frame was captured and saved; otherwise the library's
+    // failure code of the capture or of the save (both logged as "Snapshot
+    // fail, ret = <code>"), or -1 when nothing was captured.
+    LONG SnapShot(bool isJpegFormat, const char* fileName);
     LONG SetAudioStream(bool status);
     LONG SetAudioSendVolume(bool mute, LONG value);
     LONG SetAudioRcvVolume(bool mute, LONG value);
@@ -78,5 +81,5 @@ class CPlaybackControlApp {
     char _UserName[kTextBufferSize] = {};
     char _PassWord[kTextBufferSize] = {};
     LONG _Channel = 0;
-    FrameRenderedCallback _FrameRendered = nullptr;
+    HostFrameCallback _FrameRendered;
 };

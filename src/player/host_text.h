@@ -1,5 +1,5 @@
-// The control's narrow copies of the host's texts, in global memory from
-// Marshal::StringToHGlobalAnsi, each with one owner.
+// The control's narrow copies of the host's texts, in CP_ACP on the C heap,
+// each with one owner.
 //
 // Threads: any; the count of live copies is shared by all controls.
 #pragma once

@@ -1,10 +1,11 @@
 // The player's window: building it (window, session start, timers) and
-// tearing it down again (timers, session, texts, window, class).
-#include "platform/win32/win32.h"
+// tearing it down again (timers, session, texts, window, class), on the
+// window's own thread or handed to it.
 #include "playback/playback_control_app.h"
 #include "player/playback_class.h"
+#include "player/player_control.h"
 #include "player/poll_gate.h"
-#include "player/tarvel_media_player.h"
+#include "player/window_link.h"
 #include "player/window_step_guard.h"
 
 namespace TarvelMediaControl {
@@ -17,7 +18,13 @@ constexpr double kPollIntervalMs = 1000;
 
 }  // namespace
 
-wpf::HandleRef TarvelMediaPlayer::BuildWindowCore(wpf::HandleRef hwndParent) {
+HWND PlayerControl::BuildWindow(HWND hwndParent, const SessionCallbacks& callbacks) {
+    if (std::exchange(buildAttempted_, true) || disposed_) {
+        return player;
+    }
+    // Read back from this local: once the timers run, a frame-time callback
+    // may tear the control down on its own thread before this returns.
+    HWND window = nullptr;
     const bool built = GuardWindowStep(L"BuildWindowCore", [&] {
         if (!_Playback) {
             return;  // closed already: a window is built once in a control's life
@@ -26,13 +33,19 @@ wpf::HandleRef TarvelMediaPlayer::BuildWindowCore(wpf::HandleRef hwndParent) {
         // this one was constructed; registering again is a quiet no-op
         // while it exists.
         Initialize();
-        player = CreateWindowExA(0, kPlaybackClassNameA, "", kPlayerWindowStyle, 0, 0, 0, 0,
-                                 hwndParent.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
-        // The session calls these entry points until it is freed.
-        sessionDelegates_ = delegates_;
-        _Playback->OnInitialize(player, _PlayStatusPointer, _DeviceStatusPointer,
-                                _ErrorStatusPointer);
-        _Playback->SetFrameRendered(_FrameRenderedPointer);
+        window = player =
+            CreateWindowExA(0, kPlaybackClassNameA, "", kPlayerWindowStyle, 0, 0, 0, 0, hwndParent,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (player != nullptr) {
+            windowThread_ = std::this_thread::get_id();
+            windowLink_ = WindowLink::Hook(player, this);
+        }
+        // What the callbacks' contexts point to lives until the session is
+        // freed.
+        callbackOwner_ = callbacks.owner;
+        _Playback->OnInitialize(player, callbacks.playStatus, callbacks.deviceStatus,
+                                callbacks.errorStatus);
+        _Playback->SetFrameRendered(callbacks.playFrame);
         _Playback->SetAudioStream(EnableAudio);
         if (IsLivePlay) {
             _Playback->LivePlay(PlayChannel);
@@ -41,48 +54,78 @@ wpf::HandleRef TarvelMediaPlayer::BuildWindowCore(wpf::HandleRef hwndParent) {
         }
         StartTimers();
     });
-    return wpf::HandleRef(this, built ? player : nullptr);
+    return built ? window : nullptr;
 }
 
-void TarvelMediaPlayer::DestroyWindowCore(wpf::HandleRef hwnd) {
+void PlayerControl::DestroyWindow(HWND hwnd) {
     GuardWindowStep(L"DestroyWindowCore", [&] {
         // The session goes before the window, so the library never renders
         // into a destroyed window.
         CloseSession();
         ReleaseTexts();
-        if (player != nullptr && player == hwnd.handle) {
-            DestroyWindow(player);
-            player = nullptr;
+        if (player != nullptr && player == hwnd) {
+            EndWindow();
         }
-        // Fails while another control still has a window of the class.
+        // Fails while another control still has a window of the class, and
+        // while this one's waits for its own thread.
         UnregisterPlaybackClass();
     });
 }
 
-void TarvelMediaPlayer::StartTimers() {
+void PlayerControl::OnWindowDestroying(HWND hwnd) {
+    if (hwnd != player) {
+        return;
+    }
+    // The window is on its way already: nothing is left to destroy, and the
+    // class goes with the control's disposal, once the window has.
+    windowLink_->Detach();
+    windowLink_.reset();
+    player = nullptr;
+    DestroyWindow(hwnd);
+}
+
+void PlayerControl::EndWindow() {
+    if (player == nullptr) {
+        return;
+    }
+    const HWND window = std::exchange(player, nullptr);
+    // From here on no message of the window reaches this control.
+    std::shared_ptr<WindowLink> link = std::move(windowLink_);
+    if (link) {
+        link->Detach();
+    }
+    if (windowThread_ == std::this_thread::get_id() || !link) {
+        ::DestroyWindow(window);
+        return;
+    }
+    // Only the window's own thread may destroy it: its procedure does, and
+    // unregisters the class after it, once that thread takes the message.
+    WindowLink::PostDestroy(window);
+}
+
+void PlayerControl::StartTimers() {
     wheelBurstOpen_ = std::make_shared<std::atomic<bool>>(false);
-    detectMouseWheelTimer = std::make_unique<wpf::Timer>();
+    detectMouseWheelTimer = std::make_unique<scheduler::Timer>();
     // One clear per burst, 100 ms after its last message (see WndProc): a
     // repeating clear would cut short a burst on another control.
     detectMouseWheelTimer->SetAutoReset(false);
-    OnMouseWheelTimedEvent = [burstOpen = wheelBurstOpen_](wpf::Timer*,
-                                                           const wpf::ElapsedEventArgs&) {
+    OnMouseWheelTimedEvent = [burstOpen = wheelBurstOpen_](scheduler::Timer*,
+                                                           const scheduler::ElapsedEventArgs&) {
         burstOpen->store(false);
         isRedrawBg = false;
     };
     detectMouseWheelTimer->AddElapsed(OnMouseWheelTimedEvent);
 
-    playingTimer = std::make_unique<wpf::Timer>();
+    playingTimer = std::make_unique<scheduler::Timer>();
     // The gate, not the control: a tick may outlive the control.
-    OnPlaybackRepeatCheck = [gate = pollGate_](wpf::Timer*, const wpf::ElapsedEventArgs&) {
-        gate->Tick();
-    };
+    OnPlaybackRepeatCheck =
+        [gate = pollGate_](scheduler::Timer*, const scheduler::ElapsedEventArgs&) { gate->Tick(); };
     playingTimer->AddElapsed(OnPlaybackRepeatCheck);
     playingTimer->SetInterval(kPollIntervalMs);
     playingTimer->SetEnabled(true);
 }
 
-void TarvelMediaPlayer::StopTimers() {
+void PlayerControl::StopTimers() {
     if (detectMouseWheelTimer) {
         const bool counting = detectMouseWheelTimer->Enabled();
         detectMouseWheelTimer->RemoveElapsed(OnMouseWheelTimedEvent);
@@ -103,26 +146,28 @@ void TarvelMediaPlayer::StopTimers() {
     }
 }
 
-void TarvelMediaPlayer::CloseSession() {
+void PlayerControl::CloseSession() {
     if (!_Playback) {
         return;
+    }
+    // No wheel message reaches the session once it is closing.
+    if (windowLink_) {
+        windowLink_->Detach();
     }
     StopTimers();
     // A tick that started before the timer stopped may still be inside the
     // session; OnClose must not run under it.
     pollGate_->Close();
     std::unique_ptr<CPlaybackControlApp> session = std::move(_Playback);
-    struct RetireOnExit {
-        PollGate& gate;
-        std::unique_ptr<CPlaybackControlApp>& session;
-        ~RetireOnExit() { gate.Retire(std::move(session)); }
-    } retire{*pollGate_, session};
+    // However OnClose ends, the session is freed, and only once a tick on
+    // this thread (a host disposing from its frame-time callback) has
+    // returned from it; what its callbacks need goes with it.
+    const auto retire =
+        scope_exit([&] { pollGate_->Retire(std::move(session), std::move(callbackOwner_)); });
     session->OnClose();
-    // The library objects that called the entry points are gone.
-    sessionDelegates_ = SessionCallbacks{};
 }
 
-void TarvelMediaPlayer::ReleaseTexts() {
+void PlayerControl::ReleaseTexts() {
     DeviceIP.reset();
     UserName.reset();
     PassWord.reset();

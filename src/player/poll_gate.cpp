@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/exception_guard.h"
+#include "platform/win32/win32.h"
 #include "playback/playback_control_app.h"
 
 namespace TarvelMediaControl {
@@ -19,15 +20,12 @@ void PollGate::Tick() {
         session = session_;
         running_.push_back(std::this_thread::get_id());
     }
-    struct LeaveOnExit {
-        PollGate& gate;
-        ~LeaveOnExit() { gate.Leave(); }
-    } leave{*this};
+    const auto leave = scope_exit([this] { Leave(); });
     GuardCException(L"OnPlaybackRepeatCheck", [session] { session->OnPlaybackHandler(); });
 }
 
 void PollGate::Leave() {
-    std::vector<std::unique_ptr<CPlaybackControlApp>> freed;
+    std::vector<Retired> freed;
     {
         std::lock_guard lock(mutex_);
         running_.erase(std::find(running_.begin(), running_.end(), std::this_thread::get_id()));
@@ -37,7 +35,10 @@ void PollGate::Leave() {
     }
     left_.notify_all();
     // Outside the lock: freeing the session releases the library's objects.
-    freed.clear();
+    for (Retired& retired : freed) {
+        retired.session.reset();
+        retired.callbacks.reset();
+    }
 }
 
 void PollGate::Close() {
@@ -47,15 +48,17 @@ void PollGate::Close() {
     left_.wait(lock, [this] { return !RunningElsewhere(); });
 }
 
-void PollGate::Retire(std::unique_ptr<CPlaybackControlApp> session) {
+void PollGate::Retire(std::unique_ptr<CPlaybackControlApp> session,
+                      std::shared_ptr<const void> callbacks) {
     {
         std::lock_guard lock(mutex_);
         if (RunningOnThisThread()) {
-            retired_.push_back(std::move(session));
+            retired_.push_back(Retired{std::move(session), std::move(callbacks)});
             return;
         }
     }
     session.reset();
+    callbacks.reset();
 }
 
 bool PollGate::RunningOnThisThread() const {

@@ -5,8 +5,8 @@
 // thread. No lock is held while the session or the host runs. A tick may
 // tear its own control down (a host that disposes the player from its
 // frame-time callback): Close then does not wait for that tick, and Retire
-// hands the session to it, to be freed once it has returned from the
-// session.
+// hands the session, with what its callbacks need, to it, to be freed once
+// it has returned from the session.
 //
 // Lifetime: shared between the control and the poll timer's handler, so a
 // tick that outlives its control still has the gate to leave through.
@@ -41,8 +41,10 @@ class PollGate {
     void Close();
 
     // Frees the closed session now, or, when called from inside a tick on
-    // this thread, as soon as that tick has returned from the session.
-    void Retire(std::unique_ptr<CPlaybackControlApp> session);
+    // this thread, as soon as that tick has returned from the session; then
+    // lets go of callbacks (what the session's callbacks need).
+    void Retire(std::unique_ptr<CPlaybackControlApp> session,
+                std::shared_ptr<const void> callbacks);
 
   private:
     bool RunningOnThisThread() const;  // mutex_ held
@@ -55,7 +57,12 @@ class PollGate {
     CPlaybackControlApp* session_;
     bool closed_ = false;
     std::vector<std::thread::id> running_;  // one entry per tick in flight
-    std::vector<std::unique_ptr<CPlaybackControlApp>> retired_;
+    // Freed in order: the session, then what its callbacks need.
+    struct Retired {
+        std::unique_ptr<CPlaybackControlApp> session;
+        std::shared_ptr<const void> callbacks;
+    };
+    std::vector<Retired> retired_;
 };
 
 }  // namespace TarvelMediaControl

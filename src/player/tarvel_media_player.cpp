@@ -1,188 +1,117 @@
-// Construction, disposal, callback registration, the forwarding operations
-// and the device probe of the player control.
-#include "player/tarvel_media_player.h"
+// The player control's C++ face: the host's callables, widened texts for
+// them, and the operations forwarded to the control behind it.
+#include <mediacontrol/tarvel_media_player.h>
 
-#include "platform/wpf/wpf.h"
-#include "playback/playback_control_app.h"
-#include "player/playback_class.h"
-#include "player/poll_gate.h"
-#include "player/window_step_guard.h"
+#include "player/delegate_callbacks.h"
+#include "player/player_control.h"
 
 namespace TarvelMediaControl {
 
-// Should anything below throw, the members already made release what they
-// own and no window exists yet, so the exception reaches the creator with
-// nothing left behind.
-TarvelMediaPlayer::TarvelMediaPlayer(LONG deviceType, const wchar_t* deviceIP, LONG devicePort,
-                                     const wchar_t* userName, const wchar_t* password,
-                                     LONG lchannel, const wchar_t* targetDate, bool isLivePlay,
-                                     bool enableAudio) {
-    Initialize();
-    EnableAudio = enableAudio;
-    DeviceType = deviceType;
-    DeviceIP = NarrowCopy(deviceIP);
-    DevicePort = devicePort;
-    UserName = NarrowCopy(userName);
-    PassWord = NarrowCopy<SecretHostText>(password);
-    PlayChannel = lchannel;
-    IsLivePlay = isLivePlay;
-    if (!isLivePlay) {
-        TargetDate = NarrowCopy(targetDate);
-    }
-    _Playback = std::make_unique<CPlaybackControlApp>(DeviceType, DeviceIP.get(), DevicePort,
-                                                      UserName.get(), PassWord.get());
-    pollGate_ = std::make_shared<PollGate>(_Playback.get());
-}
+TarvelMediaPlayer::TarvelMediaPlayer(std::int32_t deviceType, const wchar_t* deviceIP,
+                                     std::int32_t devicePort, const wchar_t* userName,
+                                     const wchar_t* password, std::int32_t lchannel,
+                                     const wchar_t* targetDate, bool isLivePlay, bool enableAudio)
+    : control_(std::make_unique<PlayerControl>(deviceType, deviceIP, devicePort, userName, password,
+                                               lchannel, targetDate, isLivePlay, enableAudio)) {}
 
-// The base cannot reach DestroyWindowCore from its own destructor.
-TarvelMediaPlayer::~TarvelMediaPlayer() {
-    HwndHost::Dispose();
-}
-
-void TarvelMediaPlayer::Dispose(bool disposing) {
-    HwndHost::Dispose(disposing);
-    if (!disposing) {
-        return;
-    }
-    // The base destroys only a window it hosts, through DestroyWindowCore.
-    // A control whose window was never built, or whose build or teardown
-    // failed part way, may still hold a session, texts, timers or a window
-    // the base does not know: release them too.
-    // Guarded like DestroyWindowCore: this runs from the destructor too.
-    GuardWindowStep(L"Dispose", [this] {
-        CloseSession();
-        ReleaseTexts();
-        if (player != nullptr) {
-            DestroyWindow(player);
-            player = nullptr;
-        }
-        // Also after a teardown that ran while the window was being
-        // destroyed from outside (its parent went): the window still
-        // existed then, so the class could not go.
-        UnregisterPlaybackClass();
-    });
-}
+TarvelMediaPlayer::~TarvelMediaPlayer() = default;
 
 void TarvelMediaPlayer::SetDelegate(PlaybackStatus playStatus, PlaybackStatus deviceStatus,
                                     FrameRender playFrame, ErrorStatus errorStatus) {
-    using wpf::Marshal;
-    _PlayStatusPointer = Marshal::GetFunctionPointerForDelegate<PlayStatusCallback>(playStatus);
-    delegates_.playStatus = std::move(playStatus);
-    _DeviceStatusPointer =
-        Marshal::GetFunctionPointerForDelegate<DeviceStatusCallback>(deviceStatus);
-    delegates_.deviceStatus = std::move(deviceStatus);
-    _FrameRenderedPointer =
-        Marshal::GetFunctionPointerForDelegate<FrameRenderedCallback>(playFrame);
-    delegates_.playFrame = std::move(playFrame);
-    _ErrorStatusPointer = Marshal::GetFunctionPointerForDelegate<ErrorStatusCallback>(errorStatus);
-    delegates_.errorStatus = std::move(errorStatus);
+    _PlayStatusPointer = std::move(playStatus);
+    _DeviceStatusPointer = std::move(deviceStatus);
+    _FrameRenderedPointer = std::move(playFrame);
+    _ErrorStatusPointer = std::move(errorStatus);
+}
+
+WindowHandle TarvelMediaPlayer::BuildWindow(WindowHandle parent) {
+    if (control_->BuildAttempted()) {
+        return control_->Handle();
+    }
+    // Copies: callables set later change the fields, not what the session
+    // calls.
+    return control_->BuildWindow(
+        parent, CallbacksOf(std::make_shared<SessionDelegates>(
+                    SessionDelegates{_PlayStatusPointer, _DeviceStatusPointer,
+                                     _FrameRenderedPointer, _ErrorStatusPointer})));
+}
+
+void TarvelMediaPlayer::DestroyWindow(WindowHandle hwnd) {
+    control_->DestroyWindow(hwnd);
+}
+
+void TarvelMediaPlayer::DestroyWindow() {
+    control_->DestroyWindow(control_->Handle());
+}
+
+void TarvelMediaPlayer::Dispose() {
+    control_->Dispose();
+}
+
+WindowHandle TarvelMediaPlayer::Handle() const {
+    return control_->Handle();
+}
+
+bool TarvelMediaPlayer::IsClosed() const {
+    return control_->IsClosed();
 }
 
 bool TarvelMediaPlayer::IsNVRConnected() {
-    if (!_Playback) {
-        return false;
-    }
-    return _Playback->IsNVRConnected();
+    return control_->IsNVRConnected();
 }
 
-void TarvelMediaPlayer::SetDisplaySize(LONG width, LONG height) {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->SetDisplaySize(player, width, height);
+void TarvelMediaPlayer::SetDisplaySize(std::int32_t width, std::int32_t height) {
+    control_->SetDisplaySize(width, height);
 }
 
-void TarvelMediaPlayer::PlayArchive(LONG lchannel, const wchar_t* targetDate) {
-    if (!_Playback) {
-        return;
-    }
-    const HostText targetTime = NarrowCopy(targetDate);
-    _Playback->PlayArchive(lchannel, targetTime.get());
+void TarvelMediaPlayer::PlayArchive(std::int32_t lchannel, const wchar_t* targetDate) {
+    control_->PlayArchive(lchannel, targetDate);
 }
 
 void TarvelMediaPlayer::Play() {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->Play();
+    control_->Play();
 }
 
-void TarvelMediaPlayer::FastForward(LONG lspeed) {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->FF(lspeed);
+void TarvelMediaPlayer::FastForward(std::int32_t lspeed) {
+    control_->FastForward(lspeed);
 }
 
-void TarvelMediaPlayer::Rewind(LONG lspeed) {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->Rewind(lspeed);
+void TarvelMediaPlayer::Rewind(std::int32_t lspeed) {
+    control_->Rewind(lspeed);
 }
 
 void TarvelMediaPlayer::NextFrame() {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->NextFrame();
+    control_->NextFrame();
 }
 
 void TarvelMediaPlayer::PreviousFrame() {
-    if (!_Playback) {
-        return;
-    }
-    _Playback->PrevFrame();
+    control_->PreviousFrame();
 }
 
 void TarvelMediaPlayer::Seek(const wchar_t* targetDate) {
-    if (!_Playback) {
-        return;
-    }
-    const HostText targetTime = NarrowCopy(targetDate);
-    _Playback->Seek(targetTime.get());
+    control_->Seek(targetDate);
 }
 
-LONG TarvelMediaPlayer::GetPlayStatus() {
-    if (!_Playback) {
-        return -1;
-    }
-    return _Playback->GetPlayStatus();
+std::int32_t TarvelMediaPlayer::GetPlayStatus() {
+    return control_->GetPlayStatus();
 }
 
-LONG TarvelMediaPlayer::SetAudioSendVolume(bool mute, LONG value) {
-    if (!_Playback) {
-        return -1;
-    }
-    return _Playback->SetAudioSendVolume(mute, value);
+std::int32_t TarvelMediaPlayer::SetAudioSendVolume(bool mute, std::int32_t value) {
+    return control_->SetAudioSendVolume(mute, value);
 }
 
-LONG TarvelMediaPlayer::SetAudioRcvVolume(bool mute, LONG value) {
-    if (!_Playback) {
-        return -1;
-    }
-    return _Playback->SetAudioRcvVolume(mute, value);
+std::int32_t TarvelMediaPlayer::SetAudioRcvVolume(bool mute, std::int32_t value) {
+    return control_->SetAudioRcvVolume(mute, value);
 }
 
-void TarvelMediaPlayer::SnapShot(bool isJpegFormat, const wchar_t* fileName) {
-    if (!_Playback) {
-        return;
-    }
-    const HostText path = NarrowCopy(fileName);
-    _Playback->SnapShot(isJpegFormat, path.get());
+std::int32_t TarvelMediaPlayer::SnapShot(bool isJpegFormat, const wchar_t* fileName) {
+    return control_->SnapShot(isJpegFormat, fileName);
 }
 
-bool TarvelMediaPlayer::TestDevice(LONG deviceType, const wchar_t* deviceIP, LONG devicePort,
-                                   const wchar_t* userName, const wchar_t* passWord) {
-    const HostText cameraIP = NarrowCopy(deviceIP);
-    const HostText user = NarrowCopy(userName);
-    const SecretHostText password = NarrowCopy<SecretHostText>(passWord);
-    const auto probe = std::make_unique<CPlaybackControlApp>(deviceType, cameraIP.get(), devicePort,
-                                                             user.get(), password.get());
-    const bool connected = probe->IsNVRConnected();
-    // The probe's library objects are not needed again.
-    probe->OnClose();
-    return connected;
+bool TarvelMediaPlayer::TestDevice(std::int32_t deviceType, const wchar_t* deviceIP,
+                                   std::int32_t devicePort, const wchar_t* userName,
+                                   const wchar_t* passWord) {
+    return PlayerControl::TestDevice(deviceType, deviceIP, devicePort, userName, passWord);
 }
 
 }  // namespace TarvelMediaControl

@@ -1,5 +1,8 @@
 #include "player/utf16_text.h"
 
+#include <cstddef>
+#include <string>
+
 namespace TarvelMediaControl {
 
 namespace {
@@ -30,10 +33,16 @@ void DecodeUtf16(const char16_t* text, Emit&& emit) {
     }
 }
 
-void AppendUtf16(std::u16string& out, char32_t codePoint) {
+char32_t Representable(char32_t codePoint) {
     if (codePoint > kLastCodePoint || IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint)) {
-        codePoint = kReplacement;
+        return kReplacement;
     }
+    return codePoint;
+}
+
+template <typename String>
+void AppendUtf16(String& out, char32_t codePoint) {
+    codePoint = Representable(codePoint);
     if (codePoint < 0x10000) {
         out.push_back(static_cast<char16_t>(codePoint));
         return;
@@ -49,24 +58,36 @@ NullableText<wchar_t> WideFromUtf16(const char16_t* text) {
     if (text == nullptr) {
         return {};
     }
-    std::wstring wide;
+    BasicSecretText<wchar_t>::String wide;
     if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
         // Windows: wide texts are UTF-16 already.
+        wide.reserve(std::char_traits<char16_t>::length(text));
         for (const char16_t* at = text; *at != u'\0'; ++at) {
             wide.push_back(static_cast<wchar_t>(*at));
         }
     } else {
+        std::size_t length = 0;
+        DecodeUtf16(text, [&length](char32_t) { ++length; });
+        wide.reserve(length);
         DecodeUtf16(
             text, [&wide](char32_t codePoint) { wide.push_back(static_cast<wchar_t>(codePoint)); });
     }
-    return NullableText<wchar_t>(std::move(wide));
+    return NullableText<wchar_t>(BasicSecretText<wchar_t>(std::move(wide)));
 }
 
 NullableText<char16_t> Utf16FromWide(const wchar_t* text) {
     if (text == nullptr) {
         return {};
     }
-    std::u16string utf16;
+    BasicSecretText<char16_t>::String utf16;
+    std::size_t length = 0;
+    for (const wchar_t* at = text; *at != L'\0'; ++at) {
+        length += sizeof(wchar_t) == sizeof(char16_t) ||
+                          Representable(static_cast<char32_t>(*at)) < 0x10000
+                      ? 1
+                      : 2;
+    }
+    utf16.reserve(length);
     for (const wchar_t* at = text; *at != L'\0'; ++at) {
         if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
             utf16.push_back(static_cast<char16_t>(*at));
@@ -74,7 +95,7 @@ NullableText<char16_t> Utf16FromWide(const wchar_t* text) {
             AppendUtf16(utf16, static_cast<char32_t>(*at));
         }
     }
-    return NullableText<char16_t>(std::move(utf16));
+    return NullableText<char16_t>(BasicSecretText<char16_t>(std::move(utf16)));
 }
 
 }  // namespace TarvelMediaControl

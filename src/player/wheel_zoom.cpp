@@ -1,7 +1,7 @@
 // The control's message hook: mouse-wheel digital zoom.
 #include "playback/playback_control_app.h"
 #include "player/playback_class.h"
-#include "player/tarvel_media_player.h"
+#include "player/player_control.h"
 
 namespace TarvelMediaControl {
 
@@ -13,11 +13,10 @@ constexpr double kWheelEndMs = 100;
 
 }  // namespace
 
-LRESULT TarvelMediaPlayer::WndProc(HWND /*hwnd*/, int msg, WPARAM wParam, LPARAM /*lParam*/,
-                                   bool& handled) {
+void PlayerControl::WndProc(HWND /*hwnd*/, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     // Without a session the timers are closed too, and nothing would clear
     // the flag again.
-    if (static_cast<UINT>(msg) == WM_MOUSEWHEEL && _Playback && detectMouseWheelTimer) {
+    if (msg == WM_MOUSEWHEEL && _Playback && detectMouseWheelTimer) {
         isRedrawBg = true;
         wheelBurstOpen_->store(true);
         // Restarts the countdown: the flag clears 100 ms after the last notch.
@@ -35,8 +34,6 @@ LRESULT TarvelMediaPlayer::WndProc(HWND /*hwnd*/, int msg, WPARAM wParam, LPARAM
         }
         _Playback->SetDigitalZoomScale(scale);
     }
-    handled = false;
-    return 0;
 }
 
 }  // namespace TarvelMediaControl

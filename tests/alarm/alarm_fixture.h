@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "fakes/fake_sdk.h"
 #include "fakes/recorder.h"
 #include "support/drive_c.h"

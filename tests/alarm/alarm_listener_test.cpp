@@ -115,6 +115,21 @@ TEST_F(AlarmTest, SecondStartStopsAndReleasesTheRunningReceiverFirst) {
     EXPECT_EQ(AlarmListenerStop(), -1);
 }
 
+// As any Start, it ends a running listener first, so the host may let go
+// of that listener's callbacks once it returns.
+TEST_F(AlarmTest, PortZeroIsRefusedWithoutAReceiverAfterTheRunningListenerStops) {
+    EXPECT_EQ(AlarmListenerStart(0, OnHostAlarm, OnHostAlarmError), ALARMLISTENER_PORT_REFUSED);
+    EXPECT_CALLS(std::vector<std::string>{}, Recorder::Get().AllLines()) << "nothing was made";
+    EXPECT_EQ(AlarmListenerStop(), -1);
+
+    ASSERT_EQ(AlarmListenerStart(5000, OnHostAlarm, OnHostAlarmError), 0);
+    EXPECT_EQ(AlarmListenerStart(0, OnHostAlarm, OnHostAlarmError), ALARMLISTENER_PORT_REFUSED);
+    EXPECT_EQ(Lines().back(), "DeleteAlarmRcv()");
+    EXPECT_EQ(Recorder::Get().Live(Kind::AlarmRcv), 0);
+    EXPECT_FALSE(DeliverSampleAlarm());
+    EXPECT_EQ(AlarmListenerStop(), -1);
+}
+
 TEST_F(AlarmTest, NoReceiverMeansMinusOneAndNothingHeld) {
     Recorder::Get().FailFactory(Kind::AlarmRcv);
     EXPECT_EQ(AlarmListenerStart(5000, OnHostAlarm, OnHostAlarmError), -1);

@@ -1,7 +1,8 @@
 // A C++ host of the installed module's player control: places a live player
-// of the simulated recorder in a window of its own, waits until it plays and
-// reports a frame time, and disposes it. Prints one result line; exits
-// non-zero on failure.
+// of the simulated recorder in a window of its own (made with the platform's
+// Win32, include/mcplatform here as <windows.h> would be on Windows), waits
+// until it plays and reports a frame time, and disposes it. Prints one
+// result line; exits non-zero on failure.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "player/tarvel_media_player.h"
+#include <mediacontrol/tarvel_media_player.h>
+
+#include "platform/win32/win32.h"
 #include "sim_device.h"
 
 namespace {
@@ -68,14 +71,13 @@ int main() {
                                  Wide(SIM_DEVICE_USER).c_str(), Wide(device.password).c_str(),
                                  SIM_DEVICE_CHANNEL, nullptr, /*isLivePlay*/ true,
                                  /*enableAudio*/ false);
-        player.SetDelegate(
-            TarvelMediaPlayer::PlaybackStatus([&](LONG, LONG status) { playStatus = status; }),
-            TarvelMediaPlayer::PlaybackStatus([](LONG, LONG) {}),
-            TarvelMediaPlayer::FrameRender([&](LONG, const wchar_t*) { ++frameTimes; }),
-            TarvelMediaPlayer::ErrorStatus([&](LONG error, const wchar_t*) {
-                std::fprintf(stderr, "player host: library error %d\n", static_cast<int>(error));
-                ++errors;
-            }));
+        player.SetDelegate([&](std::int32_t, std::int32_t status) { playStatus = status; }, nullptr,
+                           [&](std::int32_t, const wchar_t*) { ++frameTimes; },
+                           [&](std::int32_t error, const wchar_t*) {
+                               std::fprintf(stderr, "player host: library error %d\n",
+                                            static_cast<int>(error));
+                               ++errors;
+                           });
         const HWND window = player.BuildWindow(host);
         if (window != nullptr) {
             MoveWindow(window, 0, 0, 320, 180, TRUE);

@@ -199,7 +199,12 @@ namespace TarvelMediaControl.Tests
             IntPtr window = Place(player_);
             Assert.IsTrue(disposed.WaitOne(TimeSpan.FromSeconds(10)), "no frame-time callback");
             Assert.IsNull(failure);
-            Assert.IsTrue(Wait.For(() => TestHostNative.TestHostIsWindow(window) == 0));
+            // The window ends on its own thread, this one, as it takes its
+            // messages (WPF's dispatcher does that for a host).
+            Assert.IsTrue(Wait.For(() => {
+                TestHostNative.TestHostTakeMessages();
+                return TestHostNative.TestHostIsWindow(window) == 0;
+            }));
             Assert.AreEqual(-1, player_.GetPlayStatus());
         }
 

@@ -1,7 +1,10 @@
 // The managed tests' footing: the native test helper (host windows, window
 // pixels, a device file with a fresh password), a per-test environment of
-// the simulated recorder and the log's drive, and polling waits.
+// the simulated recorder and the log's drive, polling waits, recorders of
+// callbacks and events, and a user-interface thread's context of the tests'
+// own.
 using System;
+using System.Collections.Concurrent;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
@@ -21,6 +24,8 @@ namespace TarvelMediaControl.Tests
         public static extern int TestHostDestroyWindow(IntPtr window);
         [DllImport(Library)]
         public static extern int TestHostIsWindow(IntPtr window);
+        [DllImport(Library)]
+        public static extern int TestHostTakeMessages();
         [DllImport(Library)]
         public static extern IntPtr TestHostParentOf(IntPtr window);
         [DllImport(Library)]
@@ -254,6 +259,102 @@ namespace TarvelMediaControl.Tests
                 return false;
             }, seconds);
             return found;
+        }
+    }
+
+    // A user-interface thread's context as the control sees one: Post queues
+    // the work until the test runs it on its own thread; Send is counted and
+    // refused.
+    internal sealed class QueueContext : SynchronizationContext
+    {
+        private readonly ConcurrentQueue<Action> queue_ = new ConcurrentQueue<Action>();
+        private int posts_;
+        private int sends_;
+
+        public int Posts
+        {
+            get { return Volatile.Read(ref posts_); }
+        }
+        public int Sends
+        {
+            get { return Volatile.Read(ref sends_); }
+        }
+
+        public override void Post(SendOrPostCallback work, object state)
+        {
+            Interlocked.Increment(ref posts_);
+            queue_.Enqueue(() => work(state));
+        }
+
+        public override void Send(SendOrPostCallback work, object state)
+        {
+            Interlocked.Increment(ref sends_);
+            throw new InvalidOperationException("the control sent to the user-interface thread");
+        }
+
+        // What make makes while this context is current, as a user-interface
+        // thread makes its objects.
+        public T MakeUnder<T>(Func<T> make)
+        {
+            SynchronizationContext before = SynchronizationContext.Current;
+            SetSynchronizationContext(this);
+            try
+            {
+                return make();
+            }
+            finally
+            {
+                SetSynchronizationContext(before);
+            }
+        }
+
+        // Runs what was posted, on the calling thread; how many ran.
+        public int RunPosted()
+        {
+            int ran = 0;
+            Action work;
+            while (queue_.TryDequeue(out work))
+            {
+                work();
+                ++ran;
+            }
+            return ran;
+        }
+    }
+
+    // Counts an event's calls with their senders and threads.
+    internal sealed class Tally<T> where T : EventArgs
+    {
+        private readonly object gate_ = new object();
+        private readonly List<T> calls_ = new List<T>();
+        private readonly List<object> senders_ = new List<object>();
+        private readonly List<int> threads_ = new List<int>();
+
+        public void Handler(object sender, T e)
+        {
+            lock (gate_)
+            {
+                calls_.Add(e);
+                senders_.Add(sender);
+                threads_.Add(Thread.CurrentThread.ManagedThreadId);
+            }
+        }
+
+        public int Count
+        {
+            get { lock (gate_) { return calls_.Count; } }
+        }
+        public List<T> Calls
+        {
+            get { lock (gate_) { return new List<T>(calls_); } }
+        }
+        public List<object> Senders
+        {
+            get { lock (gate_) { return new List<object>(senders_); } }
+        }
+        public List<int> Threads
+        {
+            get { lock (gate_) { return new List<int>(threads_); } }
         }
     }
 }

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "hostkit/alarm_inbox.h"
 #include "sim_environment.h"
 // The error codes the simulated receiver documents.
@@ -160,6 +160,18 @@ TEST(AlarmsPortE2E, PortOutOfRangeReturnsTheReceiversRefusalAndReceivesNothing) 
         EXPECT_EQ(box.AlarmCount(), 0U);
         EXPECT_EQ(box.ErrorCount(), 0U);
     }
+}
+
+// The library would bind a port of the system's choosing, which the host
+// could never learn nor tell its devices.
+TEST(AlarmsPortE2E, PortZeroIsRefusedAndOpensNoSocket) {
+    hostkit::AlarmInbox box;
+    inbox = &box;
+    const int socketsBefore = OpenSockets();
+    EXPECT_EQ(AlarmListenerStart(0, &OnAlarm, &OnAlarmError), ALARMLISTENER_PORT_REFUSED);
+    EXPECT_EQ(OpenSockets(), socketsBefore);
+    EXPECT_EQ(AlarmListenerStop(), -1) << "nothing was started";
+    inbox = nullptr;
 }
 
 TEST_F(AlarmsE2E, DatagramFromAnotherProgramArrives) {

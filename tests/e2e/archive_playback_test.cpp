@@ -34,24 +34,8 @@ class ArchivePlaybackE2E : public ::testing::Test {
         }
     }
 
-    // Waits for a frame time, reported after the first `skip` ones, for which
-    // `wanted` holds; -1 when none came in time.
-    long long WaitForFrameTime(std::size_t skip, const std::function<bool(long long)>& wanted,
-                               std::chrono::seconds deadline = std::chrono::seconds(20)) {
-        long long found = -1;
-        hostkit::WaitUntil(
-            [&] {
-                const auto times = events_.FrameTimes();
-                for (std::size_t i = skip; i < times.size(); ++i) {
-                    if (const long long t = SecondsOf(times[i]); t >= 0 && wanted(t)) {
-                        found = t;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            deadline);
-        return found;
+    long long WaitForFrameTime(std::size_t skip, const std::function<bool(long long)>& wanted) {
+        return events_.WaitForFrameTime(skip, wanted);
     }
 
     SimEnvironment environment_;

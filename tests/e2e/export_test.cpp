@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/mediacontrol.h"
+#include <mediacontrol/mediacontrol.h>
 #include "sim_environment.h"
 
 namespace e2e {

@@ -86,7 +86,10 @@ TEST(ExportedSymbolsTest, ModuleExportsTheEightFlatFunctions) {
 TEST(ExportedSymbolsTest, ModuleExportsThePlayersFlatInterface) {
     const auto symbols = ExportedSymbols(MEDIACONTROL_MODULE_FILE);
     ASSERT_FALSE(symbols.empty());
-    for (const char* name : {"MediaPlayerCreate",
+    for (const char* name : {"MediaPlayerGetApiVersion",
+                             "MediaPlayerResultText",
+                             "MediaPlayerWriteLog",
+                             "MediaPlayerCreate",
                              "MediaPlayerSetDelegate",
                              "MediaPlayerBuildWindow",
                              "MediaPlayerDestroyWindow",

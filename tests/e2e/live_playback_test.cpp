@@ -8,10 +8,12 @@
 #include <memory>
 #include <thread>
 
+#include "hostkit/portable_runtime.h"
 #include "platform/win32/win32.h"
 #include "player_events.h"
 #include "report_text.h"
 #include "sim_environment.h"
+#include "support/pipe_without_writer.h"
 
 namespace e2e {
 namespace {
@@ -96,6 +98,18 @@ TEST(LivePlaybackE2E, TestDeviceTellsReachableFromRefused) {
     EXPECT_TRUE(test(device.address, device.password));
     EXPECT_FALSE(test("192.0.2.99", device.password));
     EXPECT_FALSE(test(device.address, device.password + "x"));
+}
+
+// A device file that is a pipe with nothing behind it once hung the device
+// test for good.
+TEST(LivePlaybackE2E, TestDeviceReturnsWhenTheDeviceFileIsAPipe) {
+    SimEnvironment environment;
+    const SimDevice& device = environment.Device();
+    const test_support::PipeWithoutWriter pipe(environment.File("devices.json").parent_path());
+    ASSERT_TRUE(hostkit::SetEnvironment(vidrexsdk::kDevicesVariable, pipe.Path()));
+    EXPECT_FALSE(TarvelMediaPlayer::TestDevice(device.type, WideText(device.address).c_str(),
+                                               device.port, WideText(device.userName).c_str(),
+                                               WideText(device.password).c_str()));
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 // Lifetime: declare it before the player it is attached to.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
+
+#include "hostkit/time_text.h"
+#include "hostkit/wait_until.h"
 #include "platform/win32/win32.h"
-#include "player/tarvel_media_player.h"
 #include "report_text.h"
 
 namespace e2e {
@@ -70,6 +75,28 @@ class PlayerEvents {
     std::vector<std::thread::id> CallbackThreads() const {
         std::lock_guard lock(mutex_);
         return callbackThreads_;
+    }
+
+    // Waits for a frame time (seconds on the device's clock), reported after
+    // the first `skip` ones, for which `wanted` holds; -1 when none came in
+    // time.
+    long long WaitForFrameTime(std::size_t skip, const std::function<bool(long long)>& wanted,
+                               std::chrono::seconds deadline = std::chrono::seconds(20)) const {
+        long long found = -1;
+        hostkit::WaitUntil(
+            [&] {
+                const auto times = FrameTimes();
+                for (std::size_t i = skip; i < times.size(); ++i) {
+                    const auto t = hostkit::ParseTimeText(times[i]);
+                    if (t && wanted(*t)) {
+                        found = *t;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            deadline);
+        return found;
     }
 
   private:

@@ -20,6 +20,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 SimEnvironment::SimEnvironment() : device_(hostkit::MakeDevice()) {
+    device_.recordingsChannel = kRecordingsChannel;
+    device_.recordingsFolder = MC_TEST_RECORDINGS "/h264";
     std::string error;
     // Read by the library whenever it looks a device up.
     EXPECT_TRUE(hostkit::WriteDevicesFile(device_, files_.Path() / "devices.json", error)) << error;

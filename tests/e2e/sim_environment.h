@@ -23,8 +23,11 @@
 namespace e2e {
 
 // The one simulated recorder of a test's device file: channel 1 recorded
-// over one hour, a password drawn at random for each test.
+// over one hour (the test pattern), channel 3 the recorded H.264 segments of
+// the openvideo tests (2024-03-07 12:00:00-12:00:30, a gap, 12:00:40-50), a
+// password drawn at random for each test.
 using SimDevice = hostkit::SimDevice;
+inline constexpr LONG kRecordingsChannel = 3;
 
 // Per test: writes the device file and names it in VIDREX_SIM_DEVICES,
 // points drive C at a temporary folder with the log's folder made.

@@ -1,6 +1,5 @@
 // The day's file under faults from outside the process: held by another
-// process for a moment or for long, a disk that fills mid-entry, a link in
-// the file's place.
+// process for a moment, a disk that fills mid-entry, a link on its way.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,6 +22,11 @@
 #include "support/log_reader.h"
 
 namespace {
+
+std::string Text(const std::filesystem::path& file) {
+    const std::vector<unsigned char> bytes = test_support::ReadBytes(file);
+    return {bytes.begin(), bytes.end()};
+}
 
 using log_test::Child;
 using log_test::MonotonicNanoseconds;
@@ -58,6 +62,8 @@ class FileFaults : public ::testing::Test {
     ScopedDriveC drive_;
 };
 
+// Longer than the writer tries, shorter than anything a host would notice:
+// the entry waits in memory and the retry writes it.
 TEST_F(FileFaults, AFileHeldForFiftyMillisecondsCostsNoEntry) {
     const Pipe times;
     Child child = HoldInChild(std::chrono::milliseconds(50), times);
@@ -68,57 +74,8 @@ TEST_F(FileFaults, AFileHeldForFiftyMillisecondsCostsNoEntry) {
     const std::int64_t released = times.Receive();
     ASSERT_EQ(child.Wait(), 0);
     ASSERT_GT(released, 0);
+    EXPECT_TRUE(drive_.Log().WaitForMessage(L"waited for"));
     EXPECT_EQ(Messages(drive_.Log().Parse()), std::vector<std::wstring>{L"waited for"});
-}
-
-// Entries whose call began and ended while the child held the file are
-// lost, and only those; no call waits much beyond the writer's 100 ms.
-TEST_F(FileFaults, AFileHeldForTwoSecondsCostsExactlyTheEntriesOfThatWindow) {
-    Utilities::WriteException(L"before", L"M");
-    const Pipe times;
-    Child child = HoldInChild(std::chrono::seconds(2), times);
-    ASSERT_TRUE(child.Started());
-    const std::int64_t acquired = times.Receive();
-    ASSERT_GT(acquired, 0) << "the child could not open " << DayFile();
-
-    struct Call {
-        std::int64_t start;
-        std::int64_t end;
-    };
-    std::vector<Call> calls;
-    const std::int64_t until =
-        acquired + std::chrono::nanoseconds(std::chrono::milliseconds(2500)).count();
-    while (MonotonicNanoseconds() < until) {
-        const std::int64_t start = MonotonicNanoseconds();
-        Utilities::WriteException(std::to_wstring(calls.size()), L"M");
-        calls.push_back({start, MonotonicNanoseconds()});
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const std::int64_t released = times.Receive();
-    ASSERT_EQ(child.Wait(), 0);
-    ASSERT_GT(released, acquired);
-    Utilities::WriteException(L"after", L"M");
-
-    const test_support::ParsedLog log = drive_.Log().Parse();
-    EXPECT_TRUE(log.wellFormed);
-    const std::vector<std::wstring> kept = Messages(log);
-    ASSERT_GE(kept.size(), 2U);
-    EXPECT_EQ(kept.front(), L"before");
-    EXPECT_EQ(kept.back(), L"after");
-    std::size_t lost = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE("call " + std::to_string(i));
-        const bool isKept = std::find(kept.begin(), kept.end(), std::to_wstring(i)) != kept.end();
-        EXPECT_LT(calls[i].end - calls[i].start,
-                  std::chrono::nanoseconds(std::chrono::seconds(1)).count());
-        if (calls[i].start > released) {
-            EXPECT_TRUE(isKept) << "made after the child let go";
-        } else if (calls[i].end < released) {
-            EXPECT_FALSE(isKept) << "made and returned while the child held the file";
-        }
-        lost += isKept ? 0 : 1;
-    }
-    EXPECT_GE(lost, 5U);
 }
 
 // A file-size limit stands for a disk that fills: the fourth entry fits
@@ -157,30 +114,46 @@ TEST_F(FileFaults, ADiskThatFillsMidEntryLeavesOnlyWholeEntries) {
                                                         L"entry 6", L"entry 7"}));
 }
 
-TEST_F(FileFaults, ALinkInTheFilesPlaceIsNeverWrittenThrough) {
-    const std::filesystem::path elsewhere = drive_.Root() / "elsewhere.txt";
+// A link anywhere on the day file's way (the file, its folder, a folder
+// above) drops the entry as a missing folder does; nothing is written where
+// it points and the link stays as it was.
+TEST_F(FileFaults, ALinkOnTheDayFilesWayIsNeverWrittenThrough) {
+    const std::filesystem::path logs = drive_.Root() / "Temp" / "Logs";
+    const std::filesystem::path elsewhere = drive_.Root() / "elsewhere";
     struct Row {
         const char* name;
-        bool targetExists;
+        std::filesystem::path link;    // what becomes a link
+        std::filesystem::path target;  // to what
+        bool targetIsFolder;
     };
-    for (const Row& row : {Row{"link to a file", true}, Row{"dangling link", false}}) {
+    const std::vector<Row> rows = {
+        {"link to a file in the file's place", DayFile(), elsewhere / "file.txt", false},
+        {"dangling link in the file's place", DayFile(), elsewhere / "absent.txt", false},
+        {"the log folder a link to another", logs / "Nuvalo", elsewhere / "Nuvalo", true},
+        {"a folder above it a link to another", logs, elsewhere / "Logs", true},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::filesystem::remove(elsewhere);
-        if (row.targetExists) {
-            std::ofstream(elsewhere) << "not the log's";
+        std::filesystem::remove_all(drive_.Root() / "Temp");
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(drive_.LogFolderPath());
+        std::filesystem::create_directories(elsewhere / "Logs" / "Nuvalo");
+        std::filesystem::create_directories(elsewhere / "Nuvalo");
+        std::ofstream(elsewhere / "file.txt") << "not the log's";
+        std::filesystem::remove_all(row.link);
+        if (row.targetIsFolder) {
+            std::filesystem::create_directory_symlink(row.target, row.link);
+        } else {
+            std::filesystem::create_symlink(row.target, row.link);
         }
-        const std::filesystem::path link = DayFile();
-        std::filesystem::remove(link);
-        std::filesystem::create_symlink(elsewhere, link);
 
         Utilities::WriteException(L"through the link", L"M");
 
-        EXPECT_TRUE(std::filesystem::is_symlink(link));
-        EXPECT_EQ(std::filesystem::exists(elsewhere), row.targetExists);
-        if (row.targetExists) {
-            const std::vector<unsigned char> bytes = test_support::ReadBytes(elsewhere);
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not the log's");
-        }
+        EXPECT_TRUE(std::filesystem::is_symlink(row.link));
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "absent.txt"));
+        EXPECT_EQ(Text(elsewhere / "file.txt"), "not the log's");
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere / "Nuvalo"));
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere / "Logs" / "Nuvalo"));
     }
 }
 

@@ -123,19 +123,23 @@ TEST(WriteExceptionWithoutFolder, ReturnsAndCreatesNothing) {
 #endif
 }
 
-TEST_F(WriteExceptionTest, AnEntryIsDroppedWhileAnotherHandleHoldsTheFile) {
+// The entry waits in memory while the file is held and goes first once it
+// is free.
+TEST_F(WriteExceptionTest, AnEntryMadeWhileAnotherHandleHoldsTheFileIsWrittenBeforeTheNext) {
     const std::wstring path = L"C:\\Temp\\Logs\\Nuvalo\\" +
                               std::filesystem::path(LogFileName(std::time(nullptr))).wstring();
     const HANDLE held =
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Utilities::WriteException(L"dropped", L"M");
+    Utilities::WriteException(L"waited", L"M");
+    const std::size_t whileHeld = drive_.Log().TodaysBytes().size();
     CloseHandle(held);
-    Utilities::WriteException(L"kept", L"M");
+    Utilities::WriteException(L"next", L"M");
 
-    const std::vector<test_support::LogEntry> entries = drive_.Log().Entries();
-    ASSERT_EQ(entries.size(), 1U);
-    EXPECT_EQ(entries[0].message, L"kept");
+    EXPECT_EQ(whileHeld, 0U);
+    const test_support::ParsedLog log = drive_.Log().Parse();
+    EXPECT_TRUE(log.wellFormed);
+    EXPECT_EQ(test_support::Messages(log), (std::vector<std::wstring>{L"waited", L"next"}));
 }
 
 // Entries of one process take turns: none is lost to another of its own

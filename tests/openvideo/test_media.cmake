@@ -4,7 +4,8 @@
 # recipe changes.
 #
 #   mediacontrol_test_media(<target>) makes them before <target> builds and
-#   gives it MC_TEST_MEDIA_DIR, the folder they are in.
+#   gives it MC_TEST_MEDIA_DIR, the folder they are in, and
+#   MC_TEST_RECORDINGS, the folder of the recordings folders.
 find_program(MC_FFMPEG ffmpeg REQUIRED)
 
 set(MC_TEST_MEDIA_DIR ${PROJECT_BINARY_DIR}/test-media)
@@ -40,6 +41,17 @@ foreach(entry IN LISTS MC_TEST_MEDIA)
     VERBATIM)
   list(APPEND MC_TEST_MEDIA_FILES ${MC_TEST_MEDIA_DIR}/${name})
 endforeach()
+# Recorded segments of a recorder's folders (media/make-recordings says
+# which), made by the ffmpeg program's segment muxer, with ffmpeg's own
+# decode of each as the reference.
+set(MC_TEST_RECORDINGS_STAMP ${MC_TEST_MEDIA_DIR}/recordings/.complete)
+add_custom_command(
+  OUTPUT ${MC_TEST_RECORDINGS_STAMP}
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/media/make-recordings ${MC_TEST_MEDIA_DIR}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/media/make-recordings
+  COMMENT "Making recorded segments for the tests"
+  VERBATIM)
+list(APPEND MC_TEST_MEDIA_FILES ${MC_TEST_RECORDINGS_STAMP})
 add_custom_target(mediacontrol_test_media DEPENDS ${MC_TEST_MEDIA_FILES})
 
 function(mediacontrol_test_media target)
@@ -49,5 +61,6 @@ function(mediacontrol_test_media target)
     # Wine's drive Z: is the Linux root.
     set(folder "Z:${folder}")
   endif()
-  target_compile_definitions(${target} PRIVATE MC_TEST_MEDIA_DIR="${folder}")
+  target_compile_definitions(${target} PRIVATE MC_TEST_MEDIA_DIR="${folder}"
+                                               MC_TEST_RECORDINGS="${folder}/recordings")
 endfunction()

@@ -2,10 +2,14 @@
 // and what a missing or broken file gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "hostkit/portable_runtime.h"
+#include "support/pipe_without_writer.h"
 #include "vidrexsdk_test_support.h"
 
 namespace vidrexsdk_test {
@@ -94,6 +98,8 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
         {"no file", nullptr, "cannot be read"},
         {"not json", "{devices: [", "invalid"},
         {"empty file", "", "is invalid"},
+        {"two values", R"({"devices": []}, {"devices": []})", "is invalid"},
+        {"a value and a stray bracket", R"({"devices": []}])", "is invalid"},
         {"number beyond a double", R"({"devices": [], "x": 1e400})", "is invalid"},
         {"port beyond 64 signed bits, which once wrapped to -1",
          R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 18446744073709551615,
@@ -135,6 +141,17 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
         EXPECT_NE(error.text.find(c.described), std::string::npos) << error.text;
         vidrex.reset();
     }
+}
+
+// A parser that took the NUL for the end would read the device and ignore
+// the rest of the file.
+TEST(VidrexSdkDevice, ANulByteMakesTheFileInvalid) {
+    const ScopedDeviceFile file(std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1",)"
+                                            R"( "port": 8000, "userName": "operator",)"
+                                            R"( "password": "camera-test-pw", "channels": []}]})") +
+                                std::string(1, '\0') + "]");
+    unique_vidrex vidrex(GetVidrex());
+    EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
 }
 
 TEST(VidrexSdkDevice, RefusedLoginIsReportedWithoutThePassword) {
@@ -195,6 +212,56 @@ TEST(VidrexSdkDevice, ChangedFileIsReadAgain) {
     ASSERT_EQ(Configure(*vidrex.get(), kCamera), kOk);
     std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << R"({"devices": []})";
     EXPECT_EQ(vidrex->GetConnectStatus(), kConnectUnknown);
+}
+
+// Whatever the device file's variable names, a login answers at once with
+// a clear description: nothing is read from a pipe or a device, nor from a
+// folder or a file beyond 64 MiB.
+TEST(VidrexSdkDevice, ADeviceFileThatIsNoPlainFileOrTooLargeIsRefusedAtOnce) {
+    const ScopedDeviceFile file;
+    const std::filesystem::path folder = file.Dir().Path();
+    std::filesystem::create_directory(folder / "a folder");
+    const auto sparse = [&folder](const char* name, std::uintmax_t size) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary).put(' ');
+        std::filesystem::resize_file(path, size);
+        return path.string();
+    };
+    const test_support::PipeWithoutWriter pipe(folder);
+#if defined(_WIN32)
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/zero";
+#endif
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"a folder", (folder / "a folder").string(), "is a folder, not a file"},
+        {"a file of 64 MiB and a byte", sparse("big.json", (std::uintmax_t{64} << 20) + 1),
+         "more than the 64 MiB"},
+        {"a file of 64 MiB exactly is read", sparse("limit.json", std::uintmax_t{64} << 20),
+         "is invalid"},
+        {"a device", device, "no plain file"},
+        {"a named pipe", pipe.Path(), "no plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hostkit::SetEnvironment(kDevicesVariable, c.path));
+        RecordingListener listener;
+        unique_vidrex vidrex(GetVidrex());
+        vidrex->Op44(&listener);
+        EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
+        EXPECT_EQ(vidrex->GetConnectStatus(), kConnectUnknown);
+        Event error{};
+        ASSERT_TRUE(listener.WaitFor(
+            Event::kError, [](const Event& e) { return e.first == kNoDevicesFile; }, &error));
+        EXPECT_NE(error.text.find(c.described), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.path), std::string::npos) << error.text;
+        vidrex.reset();
+    }
 }
 
 TEST(VidrexSdkDevice, AdapterListHasOneSelectableAdapter) {

@@ -2,56 +2,17 @@
 // ways a download fails or is stopped.
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
 
+#include "clip_inspection.h"
 #include "vidrexsdk_test_support.h"
 
 namespace vidrexsdk_test {
 namespace {
 
 using namespace vidrexsdk;
-
-struct ClipInfo {
-    bool opened = false;
-    double seconds = 0;
-    int width = 0;
-    int height = 0;
-    long long frames = 0;
-};
-
-// Reads the clip back with libavformat, counting its video packets.
-ClipInfo Inspect(const std::string& path) {
-    ClipInfo info;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
-        return info;
-    }
-    if (avformat_find_stream_info(input, nullptr) >= 0) {
-        const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (index >= 0) {
-            info.opened = true;
-            info.seconds = static_cast<double>(input->duration) / AV_TIME_BASE;
-            info.width = input->streams[index]->codecpar->width;
-            info.height = input->streams[index]->codecpar->height;
-            AVPacket* packet = av_packet_alloc();
-            while (av_read_frame(input, packet) >= 0) {
-                if (packet->stream_index == index) {
-                    ++info.frames;
-                }
-                av_packet_unref(packet);
-            }
-            av_packet_free(&packet);
-        }
-    }
-    avformat_close_input(&input);
-    return info;
-}
 
 class VidrexSdkMp4 : public ::testing::Test {
   protected:
@@ -96,7 +57,7 @@ TEST_F(VidrexSdkMp4, ClipOfThreeSecondsWithProgress) {
         EXPECT_NE(e.thread, std::this_thread::get_id());
     }
 
-    const ClipInfo info = Inspect(clip);
+    const ClipInfo info = InspectClip(clip);
     ASSERT_TRUE(info.opened);
     EXPECT_NEAR(info.seconds, 3.0, 0.15);
     EXPECT_EQ(info.frames, 3 * kClipFramesPerSecond);

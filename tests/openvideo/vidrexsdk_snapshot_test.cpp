@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "vidrexsdk_test_support.h"
 
@@ -34,6 +38,14 @@ class VidrexSdkSnapshot : public ::testing::Test {
   protected:
     Vidrex& V() { return *device.vidrex.get(); }
     std::string PathOf(const char* name) const { return (file.Dir().Path() / name).string(); }
+    // A small live picture in `picture`.
+    void CaptureLive() {
+        LONG out = 0;
+        ASSERT_EQ(V().SetDisplayWidth(64), kOk);
+        ASSERT_EQ(V().SetDisplayHeight(36), kOk);
+        ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
+        ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    }
 
     ScopedDeviceFile file;
     Connected device;
@@ -83,17 +95,55 @@ TEST_F(VidrexSdkSnapshot, JpegAndBitmapHoldTheCurrentFrameAtTheDisplaySize) {
 }
 
 TEST_F(VidrexSdkSnapshot, UnwritablePathFailsAndLeavesNoFile) {
-    LONG out = 0;
-    ASSERT_EQ(V().SetDisplayWidth(64), kOk);
-    ASSERT_EQ(V().SetDisplayHeight(36), kOk);
-    ASSERT_EQ(V().OpenLive(1, out, 1, nullptr), kOk);
-    ASSERT_EQ(V().CapturePicture(picture.get()), kOk);
+    ASSERT_NO_FATAL_FAILURE(CaptureLive());
     const std::string missingFolder = PathOf("no-such-folder/frame.jpg");
     EXPECT_EQ(picture->SaveJpeg(missingFolder.c_str()), kFileError);
     EXPECT_EQ(picture->SaveImage(missingFolder.c_str()), kFileError);
     EXPECT_EQ(picture->SaveJpeg(""), kFileError);
     EXPECT_EQ(picture->SaveImage(nullptr), kFileError);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+// A save that cannot be made leaves everything as it was: a folder standing
+// at the picture's path (empty or not) is neither removed nor written into,
+// and no file of the save's own stays behind. A picture already there is
+// replaced whole.
+TEST_F(VidrexSdkSnapshot, ASaveNeverRemovesWhatItDidNotMake) {
+    ASSERT_NO_FATAL_FAILURE(CaptureLive());
+    const std::filesystem::path folder = file.Dir().Path() / "pictures";
+    std::filesystem::create_directories(folder / "empty.jpg");
+    std::filesystem::create_directories(folder / "full.bmp");
+    std::ofstream(folder / "full.bmp" / "inside.txt") << "kept";
+    const auto entries = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            names.push_back(entry.path().lexically_relative(folder).generic_string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    for (const bool jpeg : {true, false}) {
+        for (const char* name : {"empty.jpg", "full.bmp"}) {
+            SCOPED_TRACE(std::string(name) + (jpeg ? " as JPEG" : " as bitmap"));
+            const std::string path = (folder / name).string();
+            EXPECT_EQ(jpeg ? picture->SaveJpeg(path.c_str()) : picture->SaveImage(path.c_str()),
+                      kFileError);
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            EXPECT_EQ(entries(), before);
+        }
+    }
+
+    const std::string existing = (folder / "old.jpg").string();
+    std::ofstream(existing) << "an older picture";
+    ASSERT_EQ(picture->SaveJpeg(existing.c_str()), kOk);
+    const Decoded replaced = Load(existing);
+    ASSERT_TRUE(replaced.pixels) << stbi_failure_reason();
+    EXPECT_EQ(replaced.width, 64);
+    std::vector<std::string> after = before;
+    after.push_back("old.jpg");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(entries(), after) << "a file of the save's own was left behind";
 }
 
 TEST_F(VidrexSdkSnapshot, SmallestDisplaySizesStillMakePictures) {

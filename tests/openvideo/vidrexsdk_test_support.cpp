@@ -13,7 +13,10 @@
 namespace vidrexsdk_test {
 namespace {
 
-const char* const kStandardDevices = R"({
+// The recordings device's channels name the folders make-recordings made.
+std::string StandardDevices() {
+    const std::string folder = MC_TEST_RECORDINGS;
+    return R"({
   "devices": [
     {"type": 1, "address": "127.0.0.1", "port": 8000,
      "userName": "operator", "password": "camera-test-pw", "utcOffsetSeconds": 3600,
@@ -26,13 +29,31 @@ const char* const kStandardDevices = R"({
      "userName": "viewer", "password": "recorder-test-pw", "utcOffsetSeconds": -5400,
      "channels": [
        {"number": 3, "recordings": [
-         {"start": "2024-03-07 00:00:00", "end": "2024-03-08 00:00:00"}]}]}
+         {"start": "2024-03-07 00:00:00", "end": "2024-03-08 00:00:00"}]}]},
+    {"type": 3, "address": "127.0.0.1", "port": 9000,
+     "userName": "archivist", "password": "nvr-test-pw",
+     "channels": [
+       {"number": 21, "recordingsFolder": ")" +
+           folder + R"(/h264"},
+       {"number": 22, "recordingsFolder": ")" +
+           folder + R"(/h265"},
+       {"number": 23, "recordingsFolder": ")" +
+           folder + R"(/containers"}]}
   ]
 })";
+}
 
 }  // namespace
 
-ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(kStandardDevices) {}
+ScopedDeviceFile::ScopedDeviceFile() : ScopedDeviceFile(StandardDevices()) {}
+
+std::string SegmentRecorderWithFolder(const std::filesystem::path& folder) {
+    const std::u8string path = folder.generic_u8string();
+    return R"({"devices": [{"type": 3, "address": "127.0.0.1", "port": 9000,
+      "userName": "archivist", "password": "nvr-test-pw",
+      "channels": [{"number": 31, "recordingsFolder": ")" +
+           std::string(path.begin(), path.end()) + R"("}]}]})";
+}
 
 ScopedDeviceFile::ScopedDeviceFile(const std::string& contents) {
     if (const char* previous = std::getenv(vidrexsdk::kDevicesVariable)) {

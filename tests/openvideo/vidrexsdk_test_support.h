@@ -34,6 +34,8 @@ using hostkit::WaitUntil;
 //    2024-03-07, channel 2 nothing.
 //  - kRecorder: type 2, 10.0.0.7:37777, channel 3 recorded all of
 //    2024-03-07, UTC-01:30 (-5400 s).
+//  - kSegmentRecorder: type 3, 127.0.0.1:9000, channels of recorded
+//    segments (recorded_media.h): 21 H.264, 22 H.265, 23 other containers.
 struct DeviceLogin {
     LONG type;
     const char* address;
@@ -43,6 +45,10 @@ struct DeviceLogin {
 };
 inline constexpr DeviceLogin kCamera{1, "127.0.0.1", 8000, "operator", "camera-test-pw"};
 inline constexpr DeviceLogin kRecorder{2, "10.0.0.7", 37777, "viewer", "recorder-test-pw"};
+inline constexpr DeviceLogin kSegmentRecorder{3, "127.0.0.1", 9000, "archivist", "nvr-test-pw"};
+inline constexpr LONG kH264Channel = 21;
+inline constexpr LONG kH265Channel = 22;
+inline constexpr LONG kContainersChannel = 23;
 
 class ScopedDeviceFile {
   public:
@@ -62,6 +68,11 @@ class ScopedDeviceFile {
     bool hadPrevious_ = false;
     std::string previous_;
 };
+
+// A device file of kSegmentRecorder alone, whose channel kOwnFolderChannel
+// reads `folder` (a test's own recordings).
+inline constexpr LONG kOwnFolderChannel = 31;
+std::string SegmentRecorderWithFolder(const std::filesystem::path& folder);
 
 // Gives the Vidrex the login in the system's order, then position 40 with 1.
 LONG Configure(Vidrex& vidrex, const DeviceLogin& login);

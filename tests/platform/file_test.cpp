@@ -1,9 +1,13 @@
 // The Win32 file functions on POSIX files, checked the way Win32's own
 // conformance tests check them: SetLastError(0xdeadbeef) first, so that a
 // reported error is proven to come from the call.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,16 +115,21 @@ TEST_F(Win32File, OpenAlwaysCreatesThenKeepsAndReportsAnExistingFile) {
     EXPECT_EQ(Text(Posix("a.txt")), "first+second");
 }
 
-TEST_F(Win32File, ShareModeZeroKeepsEveryOtherHandleOut) {
+TEST_F(Win32File, ShareModeZeroKeepsEveryOtherHandleOutButAReaderThatSharesWriting) {
     const HANDLE held = Open(L"C:\\held.txt", GENERIC_WRITE, 0, OPEN_ALWAYS);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const DWORD shares[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
-    for (const DWORD share : shares) {
+    for (const DWORD share : {DWORD{0}, FILE_SHARE_READ}) {
         SCOPED_TRACE("share " + std::to_string(share));
         SetLastError(0xdeadbeef);
         EXPECT_EQ(Open(L"C:\\held.txt", GENERIC_READ, share, OPEN_EXISTING), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     }
+    // Win32 keeps it out too; the stand-in's reader that shares writing
+    // takes no lock, so that it never keeps the log's writer out.
+    const HANDLE viewer =
+        Open(L"C:\\held.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_NE(viewer, INVALID_HANDLE_VALUE);
+    CloseHandle(viewer);
     ASSERT_EQ(CloseHandle(held), TRUE);
     const HANDLE again = Open(L"C:\\held.txt", GENERIC_WRITE, 0, OPEN_EXISTING);
     EXPECT_NE(again, INVALID_HANDLE_VALUE);
@@ -340,6 +349,109 @@ TEST_F(Win32File, OpenReparsePointNeverFollowsALink) {
     Put(followed, "T");
     CloseHandle(followed);
     EXPECT_EQ(Text(Posix("target.txt")), "Target");
+}
+
+// With the flag no name below the drive's root is followed: a link in the
+// place of the file's folder, or of a folder above it, is refused like a
+// link in the file's own place, and nothing is made where it points.
+TEST_F(Win32File, OpenReparsePointFollowsNoLinkOnTheWayEither) {
+    std::filesystem::create_directories(Posix("real/deeper"));
+    std::filesystem::create_directory_symlink(Posix("real"), Posix("linked"));
+    std::filesystem::create_directories(Posix("top/middle"));
+    std::filesystem::create_directory_symlink(Posix("real"), Posix("top/middle/linked"));
+    std::ofstream(Posix("plain-file")) << "x";
+    const DWORD noFollow = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    struct Row {
+        const wchar_t* name;
+        DWORD error;
+    };
+    const std::vector<Row> rows = {
+        {L"C:\\linked\\f.log", ERROR_CANT_RESOLVE_FILENAME},
+        {L"C:\\linked\\deeper\\f.log", ERROR_CANT_RESOLVE_FILENAME},
+        {L"C:\\top\\middle\\linked\\deeper\\f.log", ERROR_CANT_RESOLVE_FILENAME},
+        {L"C:\\missing\\f.log", ERROR_PATH_NOT_FOUND},
+        {L"C:\\plain-file\\f.log", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name, row.name + std::wcslen(row.name)));
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(CreateFileW(row.name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, noFollow, nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), row.error);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Posix("real/deeper")));
+    EXPECT_FALSE(std::filesystem::exists(Posix("real/f.log")));
+
+    // The real folders open, and the root itself may be reached through a
+    // link: it is the platform's own.
+    const HANDLE plain = CreateFileW(L"C:\\real\\deeper\\f.log", GENERIC_WRITE, 0, nullptr,
+                                     OPEN_ALWAYS, noFollow, nullptr);
+    EXPECT_NE(plain, INVALID_HANDLE_VALUE);
+    CloseHandle(plain);
+    win32_standin::SetDriveRoot(L'C', Posix("linked").string());
+    const HANDLE throughRoot = CreateFileW(L"C:\\deeper\\f.log", GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, noFollow, nullptr);
+    EXPECT_NE(throughRoot, INVALID_HANDLE_VALUE);
+    CloseHandle(throughRoot);
+    win32_standin::SetDriveRoot(L'C', drive_.Root().string());
+}
+
+// On Win32 a folder held open without FILE_SHARE_DELETE cannot be renamed
+// away; here the walk goes on from the held folder itself, so a link put in
+// its place meanwhile is not followed either.
+TEST_F(Win32File, AWalkGoesOnFromAHeldFolderNotFromWhatTookItsName) {
+    std::filesystem::create_directories(Posix("held"));
+    std::filesystem::create_directories(Posix("elsewhere"));
+    const DWORD asItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    const HANDLE folder =
+        CreateFileW(L"C:\\held", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, asItself, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    std::filesystem::rename(Posix("held"), Posix("moved"));
+    std::filesystem::create_directory_symlink(Posix("elsewhere"), Posix("held"));
+
+    const HANDLE file = CreateFileW(L"C:\\held\\f.log", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::exists(Posix("moved/f.log")));
+    EXPECT_TRUE(std::filesystem::is_empty(Posix("elsewhere")));
+
+    CloseHandle(folder);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(CreateFileW(L"C:\\held\\f.log", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "with no folder held, the link is met and refused";
+    EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+}
+
+// A pipe without a writer would block a plain open for good; Win32 opens
+// (or refuses) at once, and so does the stand-in.
+TEST_F(Win32File, ANamedPipeOpensWithoutWaitingForItsOtherEnd) {
+    ASSERT_EQ(::mkfifo(Posix("fifo").c_str(), 0600), 0);
+    const HANDLE pipe = Open(L"C:\\fifo", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(pipe), static_cast<DWORD>(FILE_TYPE_PIPE));
+    CloseHandle(pipe);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(Open(L"C:\\fifo", GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE)
+        << "no reader: refused at once";
+}
+
+TEST_F(Win32File, GetFileInformationByHandleGivesTheLastWriteTime) {
+    std::ofstream(Posix("dated.txt")) << "x";
+    // 2024-03-07 13:05:09.5 UTC: 133542903095000000 units of 100 ns since 1601.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1709816709, 500000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Posix("dated.txt").c_str(), times, 0), 0);
+    const HANDLE file = Open(L"C:\\dated.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_EQ(GetFileInformationByHandle(file, &information), TRUE);
+    const std::uint64_t units = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                                information.ftLastWriteTime.dwLowDateTime;
+    EXPECT_EQ(units, 133542903095000000ULL);
+    CloseHandle(file);
 }
 
 TEST_F(Win32File, GetFileAttributesTellsFilesFromFolders) {

@@ -2,8 +2,11 @@
 // blits, and drawing from another thread while the host reads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -220,6 +223,57 @@ TEST_F(Surface, DibPixelsReadBackAsTheirColour) {
     SetLastError(kUntouched);
     EXPECT_FALSE(win32_standin::CopyWindowSurface(hwnd, gone));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// This process's resident memory, from the kernel's count.
+long long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    long long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A host may size a window far beyond any screen: the window still works to
+// its farthest pixel, and memory follows what is painted, not the size.
+TEST_F(Surface, AHugeWindowCostsWhatIsPaintedOnItNotItsSize) {
+    ScopedClass windowClass(&window_test::LoggingProc, brush.handle);
+    HWND hwnd = windowClass.Create(nullptr, 16, 16, WS_VISIBLE);
+    const long long before = ResidentBytes();
+
+    ASSERT_TRUE(MoveWindow(hwnd, 0, 0, 100000, 100000, TRUE));  // erased with the brush
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    ASSERT_EQ(client.right, 32767);
+    ASSERT_EQ(client.bottom, 32767);
+    HDC dc = GetDC(hwnd);
+    constexpr int kFrame = 300;  // a frame in the far corner, across tiles
+    const std::vector<std::uint32_t> frame(std::size_t{kFrame} * kFrame, 0x00123456U);
+    const BITMAPINFO info = Info(kFrame, -kFrame);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 32767 - kFrame, 32767 - kFrame, kFrame, kFrame, 0, 0, 0, kFrame,
+                                frame.data(), &info, DIB_RGB_COLORS),
+              kFrame);
+    EXPECT_EQ(GetPixel(dc, 32766, 32766), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(GetPixel(dc, 32767 - kFrame, 32767 - kFrame), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(GetPixel(dc, 32766 - kFrame, 32766), kBackground);
+    EXPECT_EQ(GetPixel(dc, 16000, 16000), kBackground);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kBackground);
+    const long long grown = ResidentBytes() - before;
+    EXPECT_LT(grown, 64LL << 20) << "the window's pixels took " << (grown >> 20) << " MiB";
+
+    // A copy holds every pixel at once (4 GiB here): refused.
+    win32_standin::SurfaceCopy copy;
+    SetLastError(kUntouched);
+    EXPECT_FALSE(win32_standin::CopyWindowSurface(hwnd, copy));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+
+    // Shrunk and grown again, what it grows into starts black.
+    ASSERT_TRUE(MoveWindow(hwnd, 0, 0, 200, 200, FALSE));
+    ASSERT_TRUE(MoveWindow(hwnd, 0, 0, 32767, 32767, FALSE));
+    EXPECT_EQ(GetPixel(dc, 32766, 32766), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 199, 199), kBackground);
+    ReleaseDC(hwnd, dc);
+    DestroyWindow(hwnd);
 }
 
 TEST_F(Surface, ADeviceContextDiesWithItsWindow) {

@@ -250,7 +250,7 @@ TEST_F(CommandsTest, ThePollReportsTheFrameTimeInMinutesWhilePlaying) {
         CPlaybackControlApp& session = MakeSession();
         Initialise(session);
         if (row.withCallback) {
-            session.SetFrameRendered(&host_calls::Frame);
+            session.SetFrameRendered(host_calls::Frame());
         }
         Recorder::Get().SetResult("GetPlayState", row.playState);
         Recorder::Get().SetFrameTime(text, row.seconds);
@@ -264,12 +264,12 @@ TEST_F(CommandsTest, ThePollReportsTheFrameTimeInMinutesWhilePlaying) {
 }
 
 TEST_F(CommandsTest, ANullFrameCallbackKeepsTheEarlierOne) {
-    Session().SetFrameRendered(&host_calls::Frame);
-    Session().SetFrameRendered(nullptr);
+    Session().SetFrameRendered(host_calls::Frame());
+    Session().SetFrameRendered(HostFrameCallback{});
     Recorder::Get().SetResult("GetPlayState", 2);
     Recorder::Get().SetFrameTime(kTime, 120);
     Session().OnPlaybackHandler();
-    Session().SetFrameRendered(&host_calls::OtherFrame);
+    Session().SetFrameRendered(host_calls::OtherFrame());
     Session().OnPlaybackHandler();
     const std::string text = kTime;
     EXPECT_EQ(host_calls::Lines(), (std::vector<std::string>{"frame(2,\"" + text + "\")",
@@ -277,61 +277,92 @@ TEST_F(CommandsTest, ANullFrameCallbackKeepsTheEarlierOne) {
 }
 
 TEST_F(CommandsTest, ThePollRunsOnATimerThread) {
-    Session().SetFrameRendered(&host_calls::Frame);
+    Session().SetFrameRendered(host_calls::Frame());
     Recorder::Get().SetResult("GetPlayState", 2);
     Recorder::Get().SetFrameTime(kTime, 60);
     fakes::OnOtherThread([this] { EXPECT_EQ(Session().OnPlaybackHandler(), 1U); });
     EXPECT_EQ(host_calls::Lines().size(), 1U);
 }
 
-TEST_F(CommandsTest, SnapshotSavesInTheChosenFormatOrLogsTheFailure) {
+// The result is the capture's failure, else the save's result; either
+// failure is logged with its value.
+TEST_F(CommandsTest, SnapshotSavesInTheChosenFormatOrLogsAndReturnsTheFailure) {
     const std::string path255 = "C:\\" + std::string(252, 'p');
     struct Row {
         const char* name;
         bool jpeg;
         std::string path;
         LONG captureResult;
+        LONG saveResult;
         Lines sdk;
         Lines picture;
         std::vector<std::wstring> logged;
+        LONG result;
     };
     const std::vector<Row> rows = {
         {"jpeg",
          true,
          "C:\\snap.jpg",
          0,
+         0,
          {"CapturePicture(picture)"},
          {"SaveJpeg(\"C:\\snap.jpg\")"},
-         {}},
+         {},
+         0},
         {"bitmap",
          false,
          "C:\\snap.bmp",
          0,
+         0,
          {"CapturePicture(picture)"},
          {"SaveImage(\"C:\\snap.bmp\")"},
-         {}},
+         {},
+         0},
         {"255 characters",
          true,
          path255,
          0,
+         0,
          {"CapturePicture(picture)"},
          {"SaveJpeg(\"" + path255 + "\")"},
-         {}},
+         {},
+         0},
         {"capture fails",
          true,
          "C:\\snap.jpg",
          7,
+         0,
          {"CapturePicture(picture)"},
          {},
-         {L"Snapshot fail, ret = 7"}},
+         {L"Snapshot fail, ret = 7"},
+         7},
+        {"jpeg save fails",
+         true,
+         "C:\\missing\\snap.jpg",
+         0,
+         9,
+         {"CapturePicture(picture)"},
+         {"SaveJpeg(\"C:\\missing\\snap.jpg\")"},
+         {L"Snapshot fail, ret = 9"},
+         9},
+        {"bitmap save fails",
+         false,
+         "C:\\read-only\\snap.bmp",
+         0,
+         9,
+         {"CapturePicture(picture)"},
+         {"SaveImage(\"C:\\read-only\\snap.bmp\")"},
+         {L"Snapshot fail, ret = 9"},
+         9},
     };
     Recorder::Get().Alias(Session()._Picture.get(), "picture");
     Session()._PlayState = 2;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Recorder::Get().SetResult("CapturePicture", row.captureResult);
+        Recorder::Get().SetResult(row.jpeg ? "SaveJpeg" : "SaveImage", row.saveResult);
         Mark();
-        Session().SnapShot(row.jpeg, row.path.c_str());
+        EXPECT_EQ(Session().SnapShot(row.jpeg, row.path.c_str()), row.result);
         EXPECT_CALLS(row.sdk, LinesSinceMark());
         EXPECT_CALLS(row.picture, PictureLinesSinceMark());
         const auto logged = LoggedSinceMark();

@@ -41,8 +41,43 @@ void Record(std::string line, const char* text = nullptr) {
     }
 }
 
+// The one context the tests' callbacks are given.
+void* TheContext() {
+    static int context;
+    return &context;
+}
+
+// The kind, or the kind marked as called with a context not its own.
+std::string OfContext(void* context, const std::string& kind) {
+    return context == TheContext() ? kind : kind + "(wrong context)";
+}
+
 std::string Quoted(const char* text) {
     return text != nullptr ? "\"" + std::string(text) + "\"" : "null";
+}
+
+constexpr char kPlay[] = "play";
+constexpr char kDevice[] = "device";
+constexpr char kError[] = "error";
+constexpr char kMp4[] = "mp4";
+constexpr char kFrame[] = "frame";
+constexpr char kOtherFrame[] = "otherFrame";
+
+// "<kind>(<first>,<second>)", the kind marked when the context is not ours.
+std::string Line(void* context, const char* kind, const std::string& first,
+                 const std::string& second) {
+    return OfContext(context, kind) + "(" + first + "," + second + ")";
+}
+
+template <const char* Kind>
+void StatusCall(void* context, LONG first, LONG second) {
+    Record(Line(context, Kind, std::to_string(first), std::to_string(second)));
+}
+
+// KeepText: the text pointer is what LastText reports afterwards.
+template <const char* Kind, typename Text, bool KeepText>
+void TextCall(void* context, LONG value, Text text) {
+    Record(Line(context, Kind, std::to_string(value), Quoted(text)), KeepText ? text : nullptr);
 }
 
 }  // namespace
@@ -69,23 +104,23 @@ const char* LastText() {
     return Text();
 }
 
-void MEDIACONTROL_CALLBACK Play(LONG channel, LONG status) {
-    Record("play(" + std::to_string(channel) + "," + std::to_string(status) + ")");
+HostStatusCallback Play() {
+    return {&StatusCall<kPlay>, TheContext()};
 }
-void MEDIACONTROL_CALLBACK Device(int32_t channel, int32_t status) {
-    Record("device(" + std::to_string(channel) + "," + std::to_string(status) + ")");
+HostStatusCallback Device() {
+    return {&StatusCall<kDevice>, TheContext()};
 }
-void MEDIACONTROL_CALLBACK Error(int32_t error, const char* description) {
-    Record("error(" + std::to_string(error) + "," + Quoted(description) + ")", description);
+HostTextCallback Error() {
+    return {&TextCall<kError, const char*, true>, TheContext()};
 }
-void MEDIACONTROL_CALLBACK Mp4(int32_t status, const char* fileName) {
-    Record("mp4(" + std::to_string(status) + "," + Quoted(fileName) + ")", fileName);
+HostTextCallback Mp4() {
+    return {&TextCall<kMp4, const char*, true>, TheContext()};
 }
-void MEDIACONTROL_CALLBACK Frame(LONG timeZone, char* frameTime) {
-    Record("frame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
+HostFrameCallback Frame() {
+    return {&TextCall<kFrame, char*, false>, TheContext()};
 }
-void MEDIACONTROL_CALLBACK OtherFrame(LONG timeZone, char* frameTime) {
-    Record("otherFrame(" + std::to_string(timeZone) + "," + Quoted(frameTime) + ")");
+HostFrameCallback OtherFrame() {
+    return {&TextCall<kOtherFrame, char*, false>, TheContext()};
 }
 
 }  // namespace host_calls

@@ -68,7 +68,7 @@ TEST(VendorCompiledCaller, EverySlotItCallsReachesTheHandlerOfThatPosition) {
 
 TEST(VendorCompiledCaller, TheSinkPassesEventsToTheHostAndDiesOnceThroughSlotZero) {
     host_calls::Reset();
-    auto* sink = new CPlaybackCB(host_calls::Play, host_calls::Device, host_calls::Error);
+    auto* sink = new CPlaybackCB(host_calls::Play(), host_calls::Device(), host_calls::Error());
     VendorReportsEvents(static_cast<IAppListener*>(sink), static_cast<IAppCallBack*>(sink));
     EXPECT_EQ(host_calls::Lines(),
               (std::vector<std::string>{"error(-7,\"vendor error\")", "play(3,2)"}));

@@ -54,8 +54,8 @@ class SessionFixture : public ::testing::Test {
     // OnInitialize with the recorded host callbacks; names the sink's two
     // views "S" (listener) and "cb" (callback object) in recorded lines.
     int Initialise(CPlaybackControlApp& session) {
-        const int result = session.OnInitialize(Window(), &host_calls::Play, &host_calls::Device,
-                                                &host_calls::Error);
+        const int result = session.OnInitialize(Window(), host_calls::Play(), host_calls::Device(),
+                                                host_calls::Error());
         NameSink(session);
         return result;
     }

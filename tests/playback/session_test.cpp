@@ -97,7 +97,7 @@ TEST_F(SessionTest, ConstructorHandsTheSdkPointersIntoItsOwnBuffers) {
     EXPECT_EQ(session._PlayState, 0);
     EXPECT_EQ(session._Channel, 0);
     EXPECT_EQ(session._PlaybackCB, nullptr);
-    EXPECT_EQ(session._FrameRendered, nullptr);
+    EXPECT_FALSE(session._FrameRendered);
     EXPECT_TRUE(log_.Entries().empty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(SessionTest, WithoutAnSdkObjectNothingIsCalledAndNothingFails) {
     session.Seek("2024-03-07 13:05:09");
     session.FF(2);
     session.SnapShot(true, "C:\\snap.jpg");
-    session.SetFrameRendered(&host_calls::Frame);
+    session.SetFrameRendered(host_calls::Frame());
     EXPECT_EQ(session.OnPlaybackHandler(), 1U);
     session.SetDigitalZoomScale(20);
     session.SetAudioStream(true);

@@ -22,14 +22,14 @@ enum class SinkKind { Session, Exporter, SessionWithoutCallbacks };
 std::unique_ptr<CPlaybackCB> MakeSink(SinkKind kind) {
     switch (kind) {
         case SinkKind::Session:
-            return std::make_unique<CPlaybackCB>(PlayStatusCallback{&host_calls::Play},
-                                                 &host_calls::Device, &host_calls::Error);
+            return std::make_unique<CPlaybackCB>(host_calls::Play(), host_calls::Device(),
+                                                 host_calls::Error());
         case SinkKind::Exporter:
-            return std::make_unique<CPlaybackCB>(ErrorStatusCallback{&host_calls::Error},
-                                                 &host_calls::Device, &host_calls::Mp4);
+            return std::make_unique<CPlaybackCB>(host_calls::Error(), host_calls::Device(),
+                                                 host_calls::Mp4());
         case SinkKind::SessionWithoutCallbacks:
-            return std::make_unique<CPlaybackCB>(PlayStatusCallback{}, DeviceStatusCallback{},
-                                                 ErrorStatusCallback{});
+            return std::make_unique<CPlaybackCB>(HostStatusCallback{}, HostStatusCallback{},
+                                                 HostTextCallback{});
     }
     return nullptr;
 }
@@ -238,7 +238,8 @@ TEST(SinkViews, TheSinkIsItsListenerAndDiesWholeThroughItsCallBackView) {
 
 TEST(SinkViews, SlotZeroWithoutTheFreeFlagDestroysButKeepsTheMemory) {
     alignas(CPlaybackCB) unsigned char storage[sizeof(CPlaybackCB)];
-    auto* sink = new (storage) CPlaybackCB(host_calls::Play, host_calls::Device, host_calls::Error);
+    auto* sink =
+        new (storage) CPlaybackCB(host_calls::Play(), host_calls::Device(), host_calls::Error());
     IAppListener* listener = sink;
     EXPECT_EQ(listener->ScalarDeletingDestructor(0), static_cast<void*>(sink));
 }

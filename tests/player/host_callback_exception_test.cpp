@@ -1,6 +1,7 @@
 // A host callback that throws the framework's exception: the sink's guard
 // logs it once under its handler's name and the library's call returns; the
 // process goes on.
+#include <atomic>
 #include <string>
 
 #include "fakes/fake_sdk.h"
@@ -49,6 +50,35 @@ TEST_F(HostCallbackExceptionTest, AFrameworkExceptionFromEachCallbackIsLoggedOnc
         EXPECT_EQ(exceptionEntries, 1U);
     }
     EXPECT_EQ(player.GetPlayStatus(), 2);  // the sink got on with its work first
+}
+
+// The frame-time callback runs on the poll's timer thread: its framework
+// exception ends that tick under the poll's handler, and the next tick
+// comes all the same.
+TEST_F(HostCallbackExceptionTest, AFrameworkExceptionFromTheFrameCallbackIsLoggedByThePoll) {
+    fakes::Recorder::Get().SetResult("GetPlayState", 2);
+    std::atomic<int> frames{0};
+    TestPlayer& player = MakeLive();
+    player.SetDelegate(
+        nullptr, nullptr,
+        [&frames](LONG, const wchar_t*) {
+            if (frames.fetch_add(1) == 0) {
+                throw new CSimpleException(L"host frame failed");
+            }
+        },
+        nullptr);
+    ASSERT_NE(Build(player), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frames.load() >= 2; }, std::chrono::seconds(20)))
+        << "the poll stopped after the exception";
+    std::size_t entries = 0;
+    for (const auto& logged : drive_.Log().Entries()) {
+        if (logged.method == L"OnPlaybackRepeatCheck" &&
+            logged.message == L"Exception occur: host frame failed") {
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 1U);
+    Drop(player);
 }
 
 }  // namespace

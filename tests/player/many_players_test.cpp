@@ -1,10 +1,9 @@
 // Many players in one process: a thousand built and disposed in a row, and
-// 4,096 alive at once, leave no thread, window, class registration, entry
-// point or library object behind.
+// 4,096 alive at once, leave no thread, window, class registration or
+// library object behind.
 #include <string>
-#include <type_traits>
 
-#include "platform/wpf/wpf.h"
+#include "platform/scheduler/scheduler.h"
 #include "player_fixture.h"
 #include "support/process_threads.h"
 
@@ -13,27 +12,9 @@ namespace {
 
 using fakes::Kind;
 using fakes::Recorder;
-using StatusPool = wpf::detail::EntryPointPool<PlayStatusCallback, void(LONG channel, LONG status)>;
-using ErrorPool =
-    wpf::detail::EntryPointPool<ErrorStatusCallback, void(LONG status, const wchar_t* fileName)>;
-using FramePool = wpf::detail::EntryPointPool<FrameRenderedCallback,
-                                              void(LONG timeZone, const wchar_t* frameRendered)>;
-// Play and device status share one pool where their native types are one
-// type (int32_t is LONG on Linux); on Windows LONG is long and they are two.
-using DevicePool =
-    wpf::detail::EntryPointPool<DeviceStatusCallback, void(LONG channel, LONG status)>;
-std::size_t StatusLeases() {
-    if constexpr (std::is_same_v<PlayStatusCallback, DeviceStatusCallback>) {
-        return StatusPool::LeasedCount();
-    } else {
-        return StatusPool::LeasedCount() + DevicePool::LeasedCount();
-    }
-}
-
 struct Snapshot {
     int threads = test_support::ProcessThreads();
-    std::size_t timerThreads = wpf::TimerPool::ThreadCount();
-    std::size_t entryPoints = StatusLeases() + ErrorPool::LeasedCount() + FramePool::LeasedCount();
+    std::size_t timerThreads = scheduler::TimerPool::ThreadCount();
 };
 
 class ManyPlayersTest : public PlayerFixture {
@@ -58,14 +39,13 @@ class ManyPlayersTest : public PlayerFixture {
     // are shared by every timer.
     void ExpectNothingLeft(const Snapshot& before) {
         const Snapshot after;
-        EXPECT_EQ(after.entryPoints, before.entryPoints);
         EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
         EXPECT_EQ(Recorder::Get().Live(Kind::Picture), 0);
         EXPECT_FALSE(ClassRegistered());
         // Every thread that came is the timer pool's, and the pool stays
         // within its cap (a slow build, such as the thread sanitizer's, can
         // make the polls of thousands of players wait long enough to grow it).
-        EXPECT_LE(after.timerThreads, 1 + wpf::TimerPool::MaxWorkers());
+        EXPECT_LE(after.timerThreads, 1 + scheduler::TimerPool::MaxWorkers());
         EXPECT_LE(after.threads - before.threads,
                   static_cast<int>(after.timerThreads) - static_cast<int>(before.timerThreads));
         std::size_t windowsLeft = 0;
@@ -98,7 +78,6 @@ TEST_F(ManyPlayersTest, FourThousandNinetySixAtOnceLeaveNothingBehind) {
         ASSERT_NE(handles_.back(), nullptr) << "player " << i;
     }
     EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), kPlayers);
-    EXPECT_GE(StatusLeases(), 2U * kPlayers);
     for (auto& player : players) {
         player->Dispose();
     }

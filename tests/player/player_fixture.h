@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include <mediacontrol/tarvel_media_player.h>
 #include "fakes/expect_calls.h"
 #include "fakes/recorder.h"
 #include "platform/win32/win32.h"
 #include "player/playback_class.h"
-#include "player/tarvel_media_player.h"
 #include "support/drive_c.h"
+#include "support/message_pump.h"
 
 #include "hostkit/wait_until.h"
 
@@ -25,13 +26,7 @@ namespace player_test {
 
 using TarvelMediaControl::TarvelMediaPlayer;
 
-// Opens the protected steps of the host base to the tests.
-class TestPlayer : public TarvelMediaPlayer {
-  public:
-    using TarvelMediaPlayer::BuildWindowCore;
-    using TarvelMediaPlayer::DestroyWindowCore;
-    using TarvelMediaPlayer::TarvelMediaPlayer;
-};
+using TestPlayer = TarvelMediaPlayer;
 
 // Polls until `condition` holds or `timeout` has passed; the result says
 // which. For conditions that other threads make true: no fixed sleeps.
@@ -68,6 +63,8 @@ class PlayerFixture : public ::testing::Test {
             player->Dispose();
         }
         players_.clear();
+        // Windows disposed of from other threads end here, on their own.
+        test_support::TakeMessages();
         DestroyWindow(parent_);
         EXPECT_FALSE(ClassRegistered()) << "a control left the window class registered";
     }

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "fakes/fake_sdk.h"
-#include "platform/wpf/exceptions.h"
 #include "player_fixture.h"
 #include "support/ansi_page.h"
 
@@ -217,25 +216,60 @@ TEST_F(PlayerOperationsTest, CallbacksRegisteredAfterTheWindowChangeTheFieldsBut
     // The control is the only holder of these delegates from here on.
     Register(player, MakeDelegates(log, "early"));
     ASSERT_NE(Build(player), nullptr);
-    const PlayStatusCallback earlyPointer = player._PlayStatusPointer;
 
     Register(player, MakeDelegates(log, "late"));
-    EXPECT_NE(player._PlayStatusPointer, earlyPointer);
     DeliverEvents(1);
     EXPECT_CALLS(Tagged("early"), log->Lines());
+    player._PlayStatusPointer(3, 2);
+    EXPECT_EQ(log->Lines().back(), "late.play(3,2)") << "the field holds the late callback";
 }
 
-TEST_F(PlayerOperationsTest, CallbacksLeftOutOrRejectedReachNobody) {
+TEST_F(PlayerOperationsTest, CallbacksLeftOutReachNobody) {
     const auto log = std::make_shared<HostLog>();
     TestPlayer& player = MakeLive();
     const Delegates d = MakeDelegates(log, "only");
-    EXPECT_THROW(player.SetDelegate(d.play, nullptr, d.frame, d.error), wpf::ArgumentNullException);
-    EXPECT_NE(player._PlayStatusPointer, nullptr) << "assigned before the null one";
-    EXPECT_EQ(player._DeviceStatusPointer, nullptr);
-    EXPECT_EQ(player._ErrorStatusPointer, nullptr);
+    player.SetDelegate(d.play, nullptr, d.frame, nullptr);
     ASSERT_NE(Build(player), nullptr);
     DeliverEvents(1);
     EXPECT_CALLS(std::vector<std::string>{"only.play(3,2)"}, log->Lines());
+}
+
+// The library's texts reach a C++ host's callable widened from the ANSI code
+// page, whatever their length and characters.
+TEST_F(PlayerOperationsTest, LibraryTextsReachTheCallablesWidened) {
+    const std::string longAscii(300, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"ASCII", "stream lost", L"stream lost"},
+        {"beyond ASCII", test_support::InAnsiPage("caf\xc3\xa9 lost", "caf\xe9 lost"),
+         L"caf\u00e9 lost"},
+        {"longer than the stack's copy", longAscii, std::wstring(300, L'x')},
+        {"long and beyond ASCII", longAscii + test_support::InAnsiPage("\xc3\xa9", "\xe9"),
+         std::wstring(300, L'x') + L"\u00e9"},
+    };
+    std::mutex mutex;
+    std::vector<std::wstring> received;
+    TestPlayer& player = MakeLive();
+    player.SetDelegate(nullptr, nullptr, nullptr, [&](std::int32_t, const wchar_t* text) {
+        std::lock_guard lock(mutex);
+        received.emplace_back(text != nullptr ? text : L"(null)");
+    });
+    ASSERT_NE(Build(player), nullptr);
+    for (const Case& c : cases) {
+        fakes::OnOtherThread([&] { fakes::DeliverError(1, 9, c.bytes.c_str()); });
+    }
+    fakes::OnOtherThread([] { fakes::DeliverError(1, 9, nullptr); });
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(received[i], cases[i].wide);
+    }
+    EXPECT_EQ(received.back(), L"(null)");
 }
 
 TEST_F(PlayerOperationsTest, TestDeviceProbesWithAFreshSessionThatItReleases) {

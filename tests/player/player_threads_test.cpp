@@ -5,8 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/wpf/timer.h"
+#include "platform/scheduler/scheduler.h"
 #include "player_fixture.h"
+#include "support/message_pump.h"
 
 namespace player_test {
 namespace {
@@ -105,17 +106,13 @@ TEST_F(PlayerThreadsTest, APollRunningDuringTeardownFinishesBeforeTheSessionClos
 }
 
 // A host that disposes the control from its frame-time callback: the
-// teardown runs on the tick's own thread and must not wait for itself.
-TEST_F(PlayerThreadsTest, DisposingFromTheFrameCallbackDoesNotWaitForItself) {
-#if defined(_WIN32)
-    // Win32 lets only the thread that made a window destroy it, so a Dispose
-    // from another thread cannot end the window there (an open defect of the
-    // Windows build: the teardown has to be handed to the window's thread).
-    GTEST_SKIP() << "DestroyWindow is thread-affine on Win32";
-#endif
+// teardown runs on the tick's own thread, must not wait for itself, and
+// leaves the window to its own thread, which ends it (and the class) when it
+// takes its messages.
+TEST_F(PlayerThreadsTest, DisposingFromTheFrameCallbackEndsTheWindowOnItsOwnThread) {
     struct Outcome {
         std::atomic<bool> first{true};
-        std::promise<void> built;  // the host base is done with the control
+        std::promise<void> built;
         std::promise<void> disposed;
     };
     const auto outcome = std::make_shared<Outcome>();
@@ -143,8 +140,88 @@ TEST_F(PlayerThreadsTest, DisposingFromTheFrameCallbackDoesNotWaitForItself) {
     // The session goes once the tick has returned from it.
     EXPECT_TRUE(WaitUntil([] { return Recorder::Get().Live(Kind::Vidrex) == 0; }));
     EXPECT_EQ(Recorder::Get().Count("DeleteVidrex"), 1);
-    EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(player.GetPlayStatus(), -1);
+    EXPECT_TRUE(IsWindow(window)) << "only its own thread ends a window";
+    EXPECT_TRUE(test_support::WaitTakingMessages([&] { return !IsWindow(window); }));
+    EXPECT_FALSE(ClassRegistered());
+}
+
+// The host disposes, and deletes, the control inside its frame-time
+// callback: the callables, whose captures go with the control, live until
+// the callback has returned.
+TEST_F(PlayerThreadsTest, AControlDeletedInsideItsFrameCallbackLeavesNothing) {
+    struct Frames {
+        std::atomic<int> count{0};
+        std::promise<void> deleted;
+    };
+    const auto frames = std::make_shared<Frames>();
+    Recorder::Get().SetResult("GetPlayState", 2);
+    auto owned = std::make_unique<TestPlayer>(2, L"192.168.1.20", 554, L"admin", L"s3cret!",
+                                              kChannel, nullptr, true, false);
+    TestPlayer* const player = owned.get();
+    std::mutex ownerMutex;
+    player->SetDelegate(
+        NoStatus(), NoStatus(),
+        [frames, &owned, &ownerMutex](LONG, const wchar_t* text) {
+            if (frames->count.fetch_add(1) != 0) {
+                return;
+            }
+            std::unique_ptr<TestPlayer> self;
+            {
+                std::lock_guard lock(ownerMutex);
+                self = std::move(owned);
+            }
+            self->Dispose();
+            self.reset();
+            // Still inside the callback, with its own captures.
+            frames->count.fetch_add(text != nullptr ? 10 : 20);
+            frames->deleted.set_value();
+        },
+        NoError());
+    const HWND window = player->BuildWindow(parent_);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(frames->deleted.get_future().wait_for(std::chrono::seconds(20)),
+              std::future_status::ready);
+    EXPECT_TRUE(WaitUntil([] { return Recorder::Get().Live(Kind::Vidrex) == 0; }));
+    EXPECT_TRUE(test_support::WaitTakingMessages([&] { return !IsWindow(window); }));
+    EXPECT_EQ(frames->count.load(), 11) << "one frame time, none after the control went";
+}
+
+// Disposed from a thread of the host's own: the session closes before
+// Dispose returns, the window takes nothing more to the control (a wheel
+// message does not zoom), and it ends with the class on its own thread.
+TEST_F(PlayerThreadsTest, DisposingFromAWorkerThreadEndsTheWindowOnItsOwnThread) {
+    TestPlayer& player = MakeLive();
+    const HWND window = Build(player);
+    ASSERT_NE(window, nullptr);
+    std::thread([&player] { player.Dispose(); }).join();
+    EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
+    EXPECT_TRUE(player.IsClosed());
+    EXPECT_TRUE(IsWindow(window));
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(Recorder::Get().Count("SetDigitalZoom"), 0);
+    EXPECT_TRUE(test_support::WaitTakingMessages([&] { return !IsWindow(window); }));
+    EXPECT_FALSE(ClassRegistered());
+}
+
+// Fifty controls, each disposed from a worker thread as soon as it is
+// built: once this thread has taken its messages, none of their windows and
+// no class registration is left.
+TEST_F(PlayerThreadsTest, FiftyDisposedFromWorkersInARowLeaveNoWindowAndNoClass) {
+    std::vector<HWND> windows;
+    for (int i = 0; i < 50; ++i) {
+        auto player = std::make_unique<TestPlayer>(2, L"192.168.1.20", 554, L"admin", L"s3cret!", i,
+                                                   nullptr, true, false);
+        windows.push_back(player->BuildWindow(parent_));
+        ASSERT_NE(windows.back(), nullptr) << "player " << i;
+        std::thread([owned = std::move(player)]() mutable { owned.reset(); }).join();
+    }
+    EXPECT_EQ(Recorder::Get().Live(Kind::Vidrex), 0);
+    EXPECT_TRUE(test_support::WaitTakingMessages([&] {
+        return std::none_of(windows.begin(), windows.end(),
+                            [](HWND window) { return IsWindow(window) != FALSE; });
+    }));
+    EXPECT_FALSE(ClassRegistered());
 }
 
 TEST_F(PlayerThreadsTest, AHundredPlayersShareABoundedTimerPool) {
@@ -155,8 +232,8 @@ TEST_F(PlayerThreadsTest, AHundredPlayersShareABoundedTimerPool) {
     // Every player's poll has run at least about once.
     ASSERT_TRUE(WaitUntil([] { return Recorder::Get().Count("GetPlayState") >= kPlayers; },
                           std::chrono::seconds(30)));
-    EXPECT_LE(wpf::TimerPool::ThreadCount(), wpf::TimerPool::MaxWorkers() + 1);
-    EXPECT_LT(wpf::TimerPool::ThreadCount(), static_cast<std::size_t>(kPlayers));
+    EXPECT_LE(scheduler::TimerPool::ThreadCount(), scheduler::TimerPool::MaxWorkers() + 1);
+    EXPECT_LT(scheduler::TimerPool::ThreadCount(), static_cast<std::size_t>(kPlayers));
 }
 
 }  // namespace

@@ -183,14 +183,14 @@ TEST_F(PlayerWindowTest, BackgroundIsErasedInClassColourExceptDuringAWheelBurstO
     }
 }
 
-TEST_F(PlayerWindowTest, DestroyWindowCoreWithAForeignHandleLeavesTheWindowAlone) {
+TEST_F(PlayerWindowTest, DestroyWindowWithAForeignHandleLeavesTheWindowAlone) {
     const std::size_t textsBefore = LiveHostTexts();
     TestPlayer& player = MakeArchive();
     const HWND window = Build(player);
     ASSERT_NE(window, nullptr);
 
     const HWND foreign = parent_;
-    player.DestroyWindowCore(wpf::HandleRef(nullptr, foreign));
+    player.DestroyWindow(foreign);
     EXPECT_EQ(Recorder::Get().Count("DeleteVidrex"), 1) << "the session is closed";
     EXPECT_EQ(LiveHostTexts(), textsBefore) << "every text is released";
     EXPECT_TRUE(IsWindow(window));

@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/wpf/timer.h"
+#include "platform/scheduler/scheduler.h"
 #include "player_fixture.h"
 
 namespace player_test {
@@ -86,11 +86,11 @@ TEST_F(WheelZoomTest, ClosingWhileTheWheelClearIsQueuedStillEndsThePause) {
         }
         blockers->released.notify_all();
     };
-    std::vector<std::unique_ptr<wpf::Timer>> busy;
-    for (std::size_t i = 0; i < wpf::TimerPool::MaxWorkers(); ++i) {
-        busy.push_back(std::make_unique<wpf::Timer>(1.0));
+    std::vector<std::unique_ptr<scheduler::Timer>> busy;
+    for (std::size_t i = 0; i < scheduler::TimerPool::MaxWorkers(); ++i) {
+        busy.push_back(std::make_unique<scheduler::Timer>(1.0));
         busy.back()->SetAutoReset(false);
-        busy.back()->AddElapsed([blockers](wpf::Timer*, const wpf::ElapsedEventArgs&) {
+        busy.back()->AddElapsed([blockers](scheduler::Timer*, const scheduler::ElapsedEventArgs&) {
             blockers->inside.fetch_add(1);
             std::unique_lock lock(blockers->mutex);
             blockers->released.wait_for(lock, std::chrono::seconds(30),
@@ -109,7 +109,7 @@ TEST_F(WheelZoomTest, ClosingWhileTheWheelClearIsQueuedStillEndsThePause) {
     SendMessageW(window, WM_MOUSEWHEEL, Wheel(120), 0);
     // Due after the wheel timer on the one timer-queue thread: once it has
     // fallen due (and so disabled itself), the wheel timer has too.
-    wpf::Timer later(200.0);
+    scheduler::Timer later(200.0);
     later.SetAutoReset(false);
     later.Start();
     const bool fellDue = WaitUntil([&] { return !later.Enabled(); });

@@ -23,13 +23,16 @@ namespace TarvelMediaControl.Interop
         public const string MediaExportDispose = "_MediaExportDispose@0";
         public const string AlarmListenerStart = "_AlarmListenerStart@12";
         public const string AlarmListenerStop = "_AlarmListenerStop@0";
-        public const string MediaPlayerCreate = "_MediaPlayerCreate@36";
-        public const string MediaPlayerSetDelegate = "_MediaPlayerSetDelegate@20";
-        public const string MediaPlayerBuildWindow = "_MediaPlayerBuildWindow@8";
+        public const string MediaPlayerGetApiVersion = "_MediaPlayerGetApiVersion@4";
+        public const string MediaPlayerResultText = "_MediaPlayerResultText@4";
+        public const string MediaPlayerWriteLog = "_MediaPlayerWriteLog@8";
+        public const string MediaPlayerCreate = "_MediaPlayerCreate@40";
+        public const string MediaPlayerSetDelegate = "_MediaPlayerSetDelegate@12";
+        public const string MediaPlayerBuildWindow = "_MediaPlayerBuildWindow@12";
         public const string MediaPlayerDestroyWindow = "_MediaPlayerDestroyWindow@8";
         public const string MediaPlayerDispose = "_MediaPlayerDispose@4";
         public const string MediaPlayerRelease = "_MediaPlayerRelease@4";
-        public const string MediaPlayerIsNVRConnected = "_MediaPlayerIsNVRConnected@4";
+        public const string MediaPlayerIsNVRConnected = "_MediaPlayerIsNVRConnected@8";
         public const string MediaPlayerSetDisplaySize = "_MediaPlayerSetDisplaySize@12";
         public const string MediaPlayerPlayArchive = "_MediaPlayerPlayArchive@12";
         public const string MediaPlayerPlay = "_MediaPlayerPlay@4";
@@ -38,11 +41,11 @@ namespace TarvelMediaControl.Interop
         public const string MediaPlayerNextFrame = "_MediaPlayerNextFrame@4";
         public const string MediaPlayerPreviousFrame = "_MediaPlayerPreviousFrame@4";
         public const string MediaPlayerSeek = "_MediaPlayerSeek@8";
-        public const string MediaPlayerGetPlayStatus = "_MediaPlayerGetPlayStatus@4";
-        public const string MediaPlayerSetAudioSendVolume = "_MediaPlayerSetAudioSendVolume@12";
-        public const string MediaPlayerSetAudioRcvVolume = "_MediaPlayerSetAudioRcvVolume@12";
-        public const string MediaPlayerSnapShot = "_MediaPlayerSnapShot@12";
-        public const string MediaPlayerTestDevice = "_MediaPlayerTestDevice@20";
+        public const string MediaPlayerGetPlayStatus = "_MediaPlayerGetPlayStatus@8";
+        public const string MediaPlayerSetAudioSendVolume = "_MediaPlayerSetAudioSendVolume@16";
+        public const string MediaPlayerSetAudioRcvVolume = "_MediaPlayerSetAudioRcvVolume@16";
+        public const string MediaPlayerSnapShot = "_MediaPlayerSnapShot@16";
+        public const string MediaPlayerTestDevice = "_MediaPlayerTestDevice@24";
 #else
         public const string MediaExportInitialize = "MediaExportInitialize";
         public const string MediaExportSetupDevice = "MediaExportSetupDevice";
@@ -52,6 +55,9 @@ namespace TarvelMediaControl.Interop
         public const string MediaExportDispose = "MediaExportDispose";
         public const string AlarmListenerStart = "AlarmListenerStart";
         public const string AlarmListenerStop = "AlarmListenerStop";
+        public const string MediaPlayerGetApiVersion = "MediaPlayerGetApiVersion";
+        public const string MediaPlayerResultText = "MediaPlayerResultText";
+        public const string MediaPlayerWriteLog = "MediaPlayerWriteLog";
         public const string MediaPlayerCreate = "MediaPlayerCreate";
         public const string MediaPlayerSetDelegate = "MediaPlayerSetDelegate";
         public const string MediaPlayerBuildWindow = "MediaPlayerBuildWindow";

@@ -9,7 +9,7 @@ using System.Runtime.InteropServices;
 
 namespace TarvelMediaControl.Interop
 {
-    public static class MediaExportNative
+    internal static class MediaExportNative
     {
         [DllImport(Module.Name, EntryPoint = EntryPoints.MediaExportInitialize,
                    CallingConvention = CallingConvention.Winapi, ExactSpelling = true)]
@@ -47,7 +47,7 @@ namespace TarvelMediaControl.Interop
         public static extern void MediaExportDispose();
     }
 
-    public static class AlarmListenerNative
+    internal static class AlarmListenerNative
     {
         [DllImport(Module.Name, EntryPoint = EntryPoints.AlarmListenerStart,
                    CallingConvention = CallingConvention.Winapi, ExactSpelling = true)]

@@ -8,26 +8,36 @@
 //
 // A delegate handed to native code must stay reachable for as long as the
 // module may call it; an exception must not leave it (the runtime ends the
-// process). The classes MediaExport, AlarmListener and TarvelMediaPlayer
-// do both; these types are for hosts that call the flat functions directly.
+// process). Each class over the flat functions keeps its entry points in
+// static fields, so they live as long as the assembly, and catches what the
+// host's code throws.
 using System;
 using System.Runtime.InteropServices;
 
 namespace TarvelMediaControl.Interop
 {
-    // (channel, status): play status, device status.
+    // (channel, status): export's device status.
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]
-    public delegate void NativeStatusCallback(int channel, int status);
+    internal delegate void NativeStatusCallback(int channel, int status);
 
-    // (value, text): the player's error and frame-time callbacks (UTF-16),
-    // export's error and download callbacks and the alarm error callback
-    // (CP_ACP).
+    // (value, text): export's error and download callbacks and the alarm
+    // error callback (CP_ACP).
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]
-    public delegate void NativeTextCallback(int value, IntPtr text);
+    internal delegate void NativeTextCallback(int value, IntPtr text);
+
+    // The player's callbacks (<mediacontrol/mediacontrol_player.h>): the
+    // context given with MediaPlayerSetDelegate first, then (channel,
+    // status) for play and device status, (value, UTF-16 text) for the frame
+    // time and errors.
+    [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+    internal delegate void NativePlayerStatusCallback(IntPtr context, int channel, int status);
+
+    [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+    internal delegate void NativePlayerTextCallback(IntPtr context, int value, IntPtr text);
 
     // One alarm: five CP_ACP texts and two integers.
     [UnmanagedFunctionPointer(CallingConvention.Winapi)]
-    public delegate void NativeAlarmCallback(IntPtr timeDate, IntPtr ipaddr, int channel,
+    internal delegate void NativeAlarmCallback(IntPtr timeDate, IntPtr ipaddr, int channel,
                                              int alarmType, IntPtr messageID, IntPtr messageText,
                                              IntPtr information);
 }

@@ -1,21 +1,15 @@
 #include "clips/mp4_writer.h"
 
+#include "media/ffmpeg_error.h"
 #include "media/ffmpeg_log.h"
 #include "media/ffmpeg_owners.h"
 
 extern "C" {
-#include <libavutil/error.h>
 #include <libavutil/opt.h>
 }
 
 namespace vidrexsdk {
 namespace {
-
-std::string Describe(const char* what, int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return std::string(what) + ": " + text;
-}
 
 const AVCodec* FindEncoder() {
     if (const AVCodec* h264 = avcodec_find_encoder_by_name("libx264")) {
@@ -54,7 +48,7 @@ std::unique_ptr<Mp4Writer> Mp4Writer::Create(const std::string& path, int width,
     AVFormatContext* output = nullptr;
     int error = avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str());
     if (error < 0 || output == nullptr) {
-        problem = Describe("no MP4 muxer", error);
+        problem = DescribeAvError("no MP4 muxer", error);
         return nullptr;
     }
     state->output.reset(output);
@@ -82,7 +76,7 @@ std::unique_ptr<Mp4Writer> Mp4Writer::Create(const std::string& path, int width,
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     if ((error = avcodec_open2(encoder, codec, nullptr)) < 0) {
-        problem = Describe("the encoder cannot be opened", error);
+        problem = DescribeAvError("the encoder cannot be opened", error);
         return nullptr;
     }
 
@@ -93,7 +87,7 @@ std::unique_ptr<Mp4Writer> Mp4Writer::Create(const std::string& path, int width,
     }
     state->stream->time_base = encoder->time_base;
     if ((error = avcodec_parameters_from_context(state->stream->codecpar, encoder)) < 0) {
-        problem = Describe("the stream cannot be described", error);
+        problem = DescribeAvError("the stream cannot be described", error);
         return nullptr;
     }
 
@@ -111,16 +105,16 @@ std::unique_ptr<Mp4Writer> Mp4Writer::Create(const std::string& path, int width,
     frame->width = width;
     frame->height = height;
     if ((error = av_frame_get_buffer(frame, 0)) < 0) {
-        problem = Describe("no frame buffer", error);
+        problem = DescribeAvError("no frame buffer", error);
         return nullptr;
     }
 
     if ((error = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-        problem = Describe(("cannot create " + path).c_str(), error);
+        problem = DescribeAvError("cannot create " + path, error);
         return nullptr;
     }
     if ((error = avformat_write_header(output, nullptr)) < 0) {
-        problem = Describe("the MP4 header cannot be written", error);
+        problem = DescribeAvError("the MP4 header cannot be written", error);
         return nullptr;
     }
     state->headerWritten = true;
@@ -131,7 +125,7 @@ bool Mp4Writer::Send(const AVFrame* frame, std::string& problem) {
     AVCodecContext* encoder = state_->encoder.get();
     int error = avcodec_send_frame(encoder, frame);
     if (error < 0) {
-        problem = Describe("the encoder refused a frame", error);
+        problem = DescribeAvError("the encoder refused a frame", error);
         return false;
     }
     AVPacket* packet = state_->packet.get();
@@ -141,7 +135,7 @@ bool Mp4Writer::Send(const AVFrame* frame, std::string& problem) {
             return true;
         }
         if (error < 0) {
-            problem = Describe("encoding failed", error);
+            problem = DescribeAvError("encoding failed", error);
             return false;
         }
         // Each frame lasts one tick, the last one included, so the clip is
@@ -151,7 +145,7 @@ bool Mp4Writer::Send(const AVFrame* frame, std::string& problem) {
         packet->stream_index = state_->stream->index;
         error = av_interleaved_write_frame(state_->output.get(), packet);
         if (error < 0) {
-            problem = Describe("writing the MP4 file failed", error);
+            problem = DescribeAvError("writing the MP4 file failed", error);
             return false;
         }
     }
@@ -165,7 +159,7 @@ bool Mp4Writer::Add(const FrameImage& image, std::string& problem) {
     }
     int error = av_frame_make_writable(frame);
     if (error < 0) {
-        problem = Describe("the frame buffer is busy", error);
+        problem = DescribeAvError("the frame buffer is busy", error);
         return false;
     }
     const auto* source = reinterpret_cast<const std::uint8_t*>(image.pixels.data());
@@ -182,7 +176,7 @@ bool Mp4Writer::Finish(std::string& problem) {
     }
     const int error = av_write_trailer(state_->output.get());
     if (error < 0) {
-        problem = Describe("the MP4 index cannot be written", error);
+        problem = DescribeAvError("the MP4 index cannot be written", error);
         return false;
     }
     if (avio_closep(&state_->output->pb) < 0) {

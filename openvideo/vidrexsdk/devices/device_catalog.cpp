@@ -1,22 +1,22 @@
 #include "devices/device_catalog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "devices/device_file.h"
+#include "devices/secret_json.h"
+#include "recordings/utf8_path.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
 namespace {
 
-using nlohmann::json;
+// The file holds passwords: nothing of it may stay in memory given back.
+using json = SecretJson;
 
 using Catalog = DeviceFileContents;
 
@@ -39,12 +39,17 @@ LONG IntegerMember(const json& object, const char* name) {
     return static_cast<LONG>(value.get<long long>());
 }
 
-std::string TextMember(const json& object, const char* name) {
+const WipingString<char>& TextOf(const json& object, const char* name) {
     const json& value = Member(object, name);
     if (!value.is_string()) {
         throw std::runtime_error(std::string("\"") + name + "\" is not a text");
     }
-    return value.get<std::string>();
+    return value.get_ref<const WipingString<char>&>();
+}
+
+std::string TextMember(const json& object, const char* name) {
+    const WipingString<char>& text = TextOf(object, name);
+    return {text.data(), text.size()};
 }
 
 Millis TimeMember(const json& object, const char* name) {
@@ -82,6 +87,19 @@ std::vector<TimeRange> MergedRecordings(const json& list) {
     return merged;
 }
 
+// A folder given relative to the device file is found beside it.
+std::string RecordingsFolderMember(const json& channel, std::string_view base) {
+    std::string folder = TextMember(channel, "recordingsFolder");
+    if (folder.empty() || folder.find('\0') != std::string::npos) {
+        throw std::runtime_error("\"recordingsFolder\" is not a folder's path");
+    }
+    const std::filesystem::path path = PathFromUtf8(folder);
+    if (path.is_absolute() || base.empty()) {
+        return folder;
+    }
+    return Utf8OfPath((PathFromUtf8(std::string(base)) / path).lexically_normal());
+}
+
 bool BooleanChoice(const std::string& text, const char* yes, const char* no, const char* name) {
     if (text == yes) {
         return true;
@@ -99,7 +117,8 @@ LiveSource ParseLiveSource(const json& live, std::string_view folder) {
     }
     for (const auto& [key, value] : live.items()) {
         if (key != "rtsp" && key != "file" && key != "transport" && key != "timeoutMs") {
-            throw std::runtime_error("\"live\" has an unknown field \"" + key + "\"");
+            throw std::runtime_error("\"live\" has an unknown field \"" +
+                                     std::string(key.begin(), key.end()) + "\"");
         }
     }
     const bool camera = live.contains("rtsp");
@@ -151,7 +170,7 @@ Device ParseDevice(const json& entry, std::string_view folder) {
     device.address = TextMember(entry, "address");
     device.port = IntegerMember(entry, "port");
     device.userName = TextMember(entry, "userName");
-    device.password = TextMember(entry, "password");
+    device.password = SecretText(std::string_view(TextOf(entry, "password")));
     if (entry.contains("utcOffsetSeconds")) {
         device.utcOffsetSeconds = IntegerMember(entry, "utcOffsetSeconds");
     }
@@ -164,6 +183,10 @@ Device ParseDevice(const json& entry, std::string_view folder) {
         records.number = IntegerMember(channel, "number");
         if (device.FindChannel(records.number) != nullptr) {
             throw std::runtime_error("channel " + std::to_string(records.number) + " twice");
+        }
+        if (channel.contains("recordings") && channel.contains("recordingsFolder")) {
+            throw std::runtime_error("channel " + std::to_string(records.number) +
+                                     " has both \"recordings\" and \"recordingsFolder\"");
         }
         if (channel.contains("recordings")) {
             records.recordings = MergedRecordings(channel["recordings"]);
@@ -178,58 +201,38 @@ Device ParseDevice(const json& entry, std::string_view folder) {
                     std::to_string(kMaxUserInfoBytes) + " bytes once percent-encoded");
             }
         }
+        if (channel.contains("recordingsFolder")) {
+            records.recordingsFolder = RecordingsFolderMember(channel, folder);
+        }
         device.channels.push_back(std::move(records));
     }
     return device;
 }
 
-Catalog ParseCatalog(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    // Read through the stream buffer: GCC 12 at -O3 warns of a null
-    // dereference inside istreambuf_iterator's inlined string construction.
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    const std::string text = contents.str();
-    if (!in.is_open() || in.bad()) {
-        Catalog catalog;
-        catalog.problem = "the device file " + path + " cannot be read";
+Catalog ParseCatalog(DeviceFile& file) {
+    const DeviceFileBytes text = file.Read();
+    Catalog catalog;
+    if (!file.Problem().empty()) {
+        catalog.problem = file.Problem();
         return catalog;
     }
-    Catalog catalog = ParseDeviceFile(text, std::filesystem::path(path).parent_path().string());
+    // Relative folders in the file are taken from the file's own folder.
+    std::error_code error;
+    const auto where =
+        std::filesystem::absolute(PathFromUtf8(file.Stamp().path), error).parent_path();
+    catalog = ParseDeviceFile(std::string_view(text.data(), text.size()), Utf8OfPath(where));
     if (!catalog.problem.empty()) {
-        catalog.problem = "the device file " + path + " is invalid: " + catalog.problem;
+        catalog.problem =
+            "the device file " + file.Stamp().path + " is invalid: " + catalog.problem;
     }
     return catalog;
 }
 
-struct FileStamp {
-    std::string path;
-    long long size = -1;
-    long long modifiedNanoseconds = -1;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::string& path) {
-    FileStamp stamp{path};
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return stamp;
-    }
-    const auto modified = std::filesystem::last_write_time(path, error);
-    if (error) {
-        return stamp;
-    }
-    stamp.size = static_cast<long long>(size);
-    stamp.modifiedNanoseconds = static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
-    return stamp;
-}
-
-// The one parsed catalog of the process, shared by every Vidrex.
+// The one parsed catalog of the process, shared by every Vidrex. The file
+// is opened at each look-up and read again only when it changed.
 std::shared_ptr<const Catalog> CurrentCatalog() {
     static std::mutex mutex;
-    static FileStamp cachedStamp;
+    static DeviceFileStamp cachedStamp;
     static std::shared_ptr<const Catalog> cached;
 
     const char* variable = std::getenv(kDevicesVariable);
@@ -238,18 +241,18 @@ std::shared_ptr<const Catalog> CurrentCatalog() {
         none->problem = std::string("no device file: ") + kDevicesVariable + " is not set";
         return none;
     }
-    const FileStamp stamp = StampOf(variable);
+    DeviceFile file(variable);
     const std::lock_guard lock(mutex);
-    if (!cached || !(stamp == cachedStamp)) {
-        cached = std::make_shared<const Catalog>(ParseCatalog(stamp.path));
-        cachedStamp = stamp;
+    if (!cached || !file.Problem().empty() || !(file.Stamp() == cachedStamp)) {
+        cached = std::make_shared<const Catalog>(ParseCatalog(file));
+        cachedStamp = file.Problem().empty() ? file.Stamp() : DeviceFileStamp{};
     }
     return cached;
 }
 
 // Compares without stopping at the first difference, so the time a refusal
 // takes says nothing about how much of the password was right.
-bool SameSecret(const std::string& a, const std::string& b) {
+bool SameSecret(std::string_view a, std::string_view b) {
     unsigned difference = a.size() == b.size() ? 0U : 1U;
     for (std::size_t i = 0; i < a.size(); ++i) {
         difference |=
@@ -263,7 +266,7 @@ bool SameSecret(const std::string& a, const std::string& b) {
 DeviceFileContents ParseDeviceFile(std::string_view text, std::string_view folder) {
     Catalog catalog;
     try {
-        const json document = json::parse(text.begin(), text.end());
+        const json document = ParseLeavingNoCopy(text);
         const json& devices = Member(document, "devices");
         if (!devices.is_array()) {
             throw std::runtime_error("\"devices\" is not a list");
@@ -325,7 +328,7 @@ LoginAnswer LogIn(const DeviceSettings& settings) {
         if (device->type == settings.type && device->address == settings.address &&
             device->port == settings.port) {
             if (device->userName == settings.userName &&
-                SameSecret(device->password, settings.password)) {
+                SameSecret(device->password.view(), settings.password.view())) {
                 return {kOk, device, {}};
             }
             return {kLoginRefused, nullptr,

@@ -23,11 +23,15 @@ struct TimeRange {
 
 struct ChannelRecords {
     LONG number = 0;
-    // Sorted, with touching and overlapping spans merged, so each entry is
-    // one stretch of continuous video.
+    // The test pattern's recordings: sorted, with touching and overlapping
+    // spans merged, so each entry is one stretch of continuous video.
     std::vector<TimeRange> recordings;
     // What live video shows; without one, the test pattern.
     std::optional<LiveSource> live;
+    // A folder of recorded segment files (UTF-8, absolute once the device
+    // file is read); empty for the test pattern. Scanned whenever a stream
+    // or a download needs it (recordings/recordings_folder.h).
+    std::string recordingsFolder;
 
     // The stretch that holds `time`, if any.
     std::optional<TimeRange> RecordingAt(Millis time) const;
@@ -35,12 +39,14 @@ struct ChannelRecords {
     std::optional<TimeRange> RecordingCovering(Millis start, Millis end) const;
 };
 
+// Passwords are SecretTexts: no copy of one is left in memory the library
+// gives back.
 struct Device {
     LONG type = 0;
     std::string address;
     LONG port = 0;
     std::string userName;
-    std::string password;
+    SecretText password;
     LONG utcOffsetSeconds = 0;
     std::vector<ChannelRecords> channels;
 
@@ -56,7 +62,7 @@ struct DeviceSettings {
     std::string address;
     LONG port = 0;
     std::string userName;
-    std::string password;
+    SecretText password;
 
     bool operator==(const DeviceSettings&) const = default;
 };
@@ -71,9 +77,9 @@ struct LoginAnswer {
 };
 
 // The devices of a device file's text, or (with no device) what is wrong
-// with it. Relative media file paths are taken against `folder` (the device
-// file's own; empty keeps them as written). Pure: nothing is opened; never
-// throws but for memory.
+// with it. Relative media file paths and recordings folders are taken
+// against `folder` (the device file's own, UTF-8; empty keeps them as
+// written). Pure: nothing is opened; never throws but for memory.
 struct DeviceFileContents {
     std::vector<std::shared_ptr<const Device>> devices;
     std::string problem;  // empty when the text was read

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "media/ffmpeg_error.h"
+
 namespace vidrexsdk {
 namespace {
 
@@ -179,10 +181,10 @@ void LiveStream::Player::Show(const AVFrame& frame) {
     stream_.width_ = frame.width;
     stream_.height_ = frame.height;
     stream_.lastPicture_->Keep(frame);
-    if (stream_.Paint(frame, scaler_, picture_)) {
+    if (stream_.painter_.Paint(frame)) {
         ++stream_.paintedFrames_;
     }
-    stream_.converterBuilds_ = scaler_.Builds();
+    stream_.converterBuilds_ = stream_.painter_.ScalerBuilds();
     if (!showedPicture_) {
         showedPicture_ = true;
         const std::lock_guard lock(stream_.mutex_);

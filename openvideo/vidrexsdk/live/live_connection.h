@@ -8,11 +8,9 @@
 #include <string>
 
 #include "audio/audio_sink.h"
-#include "frame_image.h"
 #include "live/file_pacer.h"
 #include "live/live_stream.h"
 #include "media/ffmpeg_owners.h"
-#include "media/frame_scaler.h"
 #include "media/media_input.h"
 #include "media/video_decoder.h"
 
@@ -54,8 +52,6 @@ class LiveStream::Player {
     std::unique_ptr<VideoDecoder> decoder_;
     const bool camera_;
     FilePacer pacer_;
-    FrameScaler scaler_;
-    FrameImage picture_;
     unique_packet packet_{av_packet_alloc()};
     unique_frame frame_{av_frame_alloc()};
     std::unique_ptr<AudioSink> sink_;

@@ -4,7 +4,6 @@
 
 #include "live/backoff.h"
 #include "live/live_connection.h"
-#include "present/window_presenter.h"
 
 namespace vidrexsdk {
 namespace {
@@ -18,8 +17,7 @@ std::string Seconds(std::chrono::milliseconds wait) {
 LiveStream::LiveStream(LiveStreamSettings settings, LiveStreamReports reports)
     : settings_(std::move(settings)),
       reports_(std::move(reports)),
-      window_(settings_.window),
-      zoomScale_(settings_.zoomScale),
+      painter_(settings_.window, settings_.zoomScale),
       thread_([this] { Run(); }) {}
 
 LiveStream::~LiveStream() {
@@ -31,20 +29,11 @@ LiveStream::~LiveStream() {
 
 void LiveStream::Stop() {
     gate_.Stop();
-    // Once this lock is taken, no frame is being painted and no report is
-    // on its way.
+    // Once the painter has stopped no frame is being painted, and once this
+    // lock is taken no report is on its way.
+    painter_.Stop();
     const std::lock_guard lock(mutex_);
     stopped_ = true;
-}
-
-void LiveStream::SetWindow(HWND window) {
-    const std::lock_guard lock(mutex_);
-    window_ = window;
-}
-
-void LiveStream::SetZoom(LONG zoomScale) {
-    const std::lock_guard lock(mutex_);
-    zoomScale_ = zoomScale;
 }
 
 LONG LiveStream::PlayStateLocked() const {
@@ -140,39 +129,6 @@ VidrexStreamCounters LiveStream::Counters() const {
     counters.decoderThreads = decoderThreads_.load();
     counters.converterBuilds = converterBuilds_.load();
     return counters;
-}
-
-bool LiveStream::Paint(const AVFrame& frame, FrameScaler& scaler, FrameImage& picture) {
-    HWND window = nullptr;
-    LONG zoomScale = 10;
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopped_ || window_ == nullptr) {
-            return false;
-        }
-        window = window_;
-        zoomScale = zoomScale_;
-    }
-    // The window's size is asked each frame: the host may resize it at any
-    // time, and the converter follows only when the size really changed.
-    const auto size = WindowClientSize(window);
-    if (!size) {
-        const std::lock_guard lock(mutex_);
-        if (window_ == window) {
-            window_ = nullptr;  // the window is gone: let it go
-        }
-        return false;
-    }
-    // Scaled outside the lock, so Stop and SetWindow wait only for the copy
-    // into the window.
-    if (!scaler.Scale(frame, size->width, size->height, zoomScale, picture)) {
-        return false;
-    }
-    const std::lock_guard lock(mutex_);
-    if (stopped_ || window_ != window) {
-        return false;
-    }
-    return PresentFrame(window, picture);
 }
 
 void LiveStream::Run() {

@@ -23,11 +23,11 @@
 
 #include "audio/audio_sink.h"
 #include "frame_image.h"
-#include "media/frame_scaler.h"
 #include "media/interrupt_gate.h"
 #include "media/last_picture.h"
 #include "media/media_input.h"
 #include "platform/win32/win32.h"
+#include "present/window_painter.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {
@@ -64,8 +64,8 @@ class LiveStream {
     bool Ended() const { return ended_.load(); }
 
     // Waits for a frame being painted into the previous window.
-    void SetWindow(HWND window);
-    void SetZoom(LONG zoomScale);
+    void SetWindow(HWND window) { painter_.SetWindow(window); }
+    void SetZoom(LONG zoomScale) { painter_.SetZoom(zoomScale); }
 
     // kConnecting, kPlaying, kPaused or kStopped (refused for good).
     LONG PlayState() const;
@@ -92,8 +92,6 @@ class LiveStream {
     void Report(const std::function<void()>& report);
     void ReportError(LONG error, const std::string& description);
     void ReportDevice(LONG status);
-    // True when the frame reached a window.
-    bool Paint(const AVFrame& frame, FrameScaler& scaler, FrameImage& picture);
     // True once (and clears it) when Resume was called since the last ask.
     bool TakeResumed();
     bool Paused() const;
@@ -103,13 +101,12 @@ class LiveStream {
     const LiveStreamReports reports_;
     InterruptGate gate_;
     const std::shared_ptr<LastPicture> lastPicture_ = std::make_shared<LastPicture>();
+    WindowPainter painter_;
 
     // Guarded by mutex_: the output, the state and whether reports still go
     // out. Painting holds it only to copy a finished picture to the window.
     mutable std::mutex mutex_;
     bool stopped_ = false;
-    HWND window_ = nullptr;
-    LONG zoomScale_ = 10;
     Connection connection_ = Connection::kOpening;
     bool paused_ = false;
     bool resumed_ = false;  // set by Resume, taken by the thread

@@ -34,12 +34,17 @@ inline void FreeOutputContext(AVFormatContext* context) {
     avformat_free_context(context);
 }
 
+inline void FreeCodecParameters(AVCodecParameters* parameters) {
+    avcodec_parameters_free(&parameters);
+}
+
 using unique_codec_context = unique_any<AVCodecContext*, &FreeCodecContext>;
 using unique_frame = unique_any<AVFrame*, &FreeFrame>;
 // An input context opened by avformat_open_input.
 using unique_input_context = unique_any<AVFormatContext*, &CloseInput>;
 using unique_packet = unique_any<AVPacket*, &FreePacket>;
 using unique_output_context = unique_any<AVFormatContext*, &FreeOutputContext>;
+using unique_codec_parameters = unique_any<AVCodecParameters*, &FreeCodecParameters>;
 using unique_sws_context = unique_any<SwsContext*, &sws_freeContext>;
 
 inline void FreeResampler(SwrContext* context) {

@@ -76,10 +76,19 @@ bool SupportedVideo(AVCodecID codec) {
 
 }  // namespace
 
-std::string FfmpegErrorText(int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
+int OpenMediaFile(const std::string& path, unique_input_context& context) {
+    QuietFfmpegLog();
+    Options options;
+    options.Set("protocol_whitelist", kFileProtocols);
+    options.Set("format_whitelist", kFileFormats);
+    AVFormatContext* raw = nullptr;
+    // The path is a file's, whatever it looks like.
+    const int error =
+        avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, options.Address());
+    if (error >= 0) {
+        context.reset(raw);
+    }
+    return error;
 }
 
 MediaInput::MediaInput(unique_input_context context, InterruptGate& gate,

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "media/ffmpeg_error.h"
 #include "media/ffmpeg_owners.h"
 #include "media/interrupt_gate.h"
 
@@ -83,7 +84,10 @@ class MediaInput {
     int audioIndex_ = -1;
 };
 
-// FFmpeg's text for an error code.
-std::string FfmpegErrorText(int error);
+// Opens the file at `path` (UTF-8) for demuxing the way MediaInput opens a
+// media file: the file protocol and the MP4, Matroska and MPEG-TS demuxers
+// alone, whatever the file's name or content, so a file cannot make FFmpeg
+// open any other file or address. 0, or FFmpeg's error.
+int OpenMediaFile(const std::string& path, unique_input_context& context);
 
 }  // namespace vidrexsdk

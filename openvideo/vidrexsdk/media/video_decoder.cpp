@@ -42,6 +42,10 @@ int VideoDecoder::Send(const AVPacket& packet) {
     return avcodec_send_packet(context_.get(), &packet);
 }
 
+int VideoDecoder::SendEnd() {
+    return avcodec_send_packet(context_.get(), nullptr);
+}
+
 int VideoDecoder::Receive(AVFrame& frame) {
     return avcodec_receive_frame(context_.get(), &frame);
 }

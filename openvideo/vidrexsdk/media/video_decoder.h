@@ -29,6 +29,9 @@ class VideoDecoder {
     // avcodec_send_packet and avcodec_receive_frame: 0, AVERROR(EAGAIN),
     // AVERROR_EOF or a decoding error.
     int Send(const AVPacket& packet);
+    // No more packets: Receive gives the frames still inside, then
+    // AVERROR_EOF until Flush.
+    int SendEnd();
     int Receive(AVFrame& frame);
     // Forgets every frame in flight (a new start: a loop, a reconnection).
     void Flush();

@@ -23,6 +23,10 @@ bool CopyWindowSurface(HWND window, SurfaceCopy& out) {
     }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
+    if (static_cast<long long>(width) * height > kLargestSurfaceCopy) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     out = SurfaceCopy{width, height, {}};
     if (width <= 0 || height <= 0) {
         return true;

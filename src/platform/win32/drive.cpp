@@ -66,6 +66,20 @@ bool IsSlash(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
+std::wstring WithSlashes(std::wstring path) {
+    for (wchar_t& c : path) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return path;
+}
+
+// The drive index of a drive-letter path; false for any other path.
+bool HasDrive(const std::wstring& path, std::size_t& index) {
+    return path.size() >= 2 && path[1] == L':' && DriveIndex(path[0], index);
+}
+
 }  // namespace
 
 namespace win32_standin {
@@ -97,31 +111,36 @@ std::string GetDriveRoot(wchar_t drive) {
     return fromEnvironment.empty() ? std::string("/") : fromEnvironment;
 }
 
-std::string ToPosixPath(const std::wstring& windowsPath) {
+PosixPathParts SplitPosixPath(const std::wstring& windowsPath) {
     std::size_t index = 0;
-    const bool hasDrive =
-        windowsPath.size() >= 2 && windowsPath[1] == L':' && DriveIndex(windowsPath[0], index);
-    std::wstring rest = hasDrive ? windowsPath.substr(2) : windowsPath;
-    for (wchar_t& c : rest) {
-        if (c == L'\\') {
-            c = L'/';
-        }
-    }
-    if (!hasDrive) {
-        return ToUtf8(rest);
-    }
+    const bool hasDrive = HasDrive(windowsPath, index);
+    const std::wstring rest = WithSlashes(hasDrive ? windowsPath.substr(2) : windowsPath);
     // "C:" and "C:name" have no current folder per drive here: both start at
     // the drive's root.
     std::size_t start = 0;
     while (start < rest.size() && IsSlash(rest[start])) {
         ++start;
     }
-    const std::string root = GetDriveRoot(windowsPath[0]);
-    const std::string tail = ToUtf8(rest.substr(start));
-    if (root == "/") {
-        return "/" + tail;
+    PosixPathParts parts;
+    if (hasDrive) {
+        parts.start = GetDriveRoot(windowsPath[0]);
+    } else {
+        parts.start.assign(1, start > 0 ? '/' : '.');
     }
-    return tail.empty() ? root : root + "/" + tail;
+    parts.rest = ToUtf8(rest.substr(start));
+    return parts;
+}
+
+std::string ToPosixPath(const std::wstring& windowsPath) {
+    std::size_t index = 0;
+    if (!HasDrive(windowsPath, index)) {
+        return ToUtf8(WithSlashes(windowsPath));
+    }
+    const PosixPathParts parts = SplitPosixPath(windowsPath);
+    if (parts.start == "/") {
+        return "/" + parts.rest;
+    }
+    return parts.rest.empty() ? parts.start : parts.start + "/" + parts.rest;
 }
 
 }  // namespace win32_standin

@@ -26,4 +26,15 @@ std::string GetDriveRoot(wchar_t drive);
 // backslashes turned into slashes.
 std::string ToPosixPath(const std::wstring& windowsPath);
 
+// The same mapping in two parts: the folder the path starts from (its
+// drive's root; "/" for an absolute path without a drive letter, "." for a
+// relative one) and the rest below it, with slashes and without leading
+// ones (possibly empty). The start is the platform's own and trusted; the
+// rest is what a caller that follows no link walks one name at a time.
+struct PosixPathParts {
+    std::string start;
+    std::string rest;
+};
+PosixPathParts SplitPosixPath(const std::wstring& windowsPath);
+
 }  // namespace win32_standin

@@ -1,7 +1,6 @@
 #include "platform/win32/file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 #include <unordered_map>
 
 #include "platform/ansi_text.h"
-#include "platform/win32/codepage.h"
-#include "platform/win32/drive.h"
 #include "platform/win32/error.h"
+#include "platform/win32/file_open.h"
 #include "platform/win32/posix_error.h"
 
 namespace {
@@ -27,6 +25,7 @@ struct OpenFile {
     int fd = -1;
     bool canRead = false;
     bool canWrite = false;
+    std::string folderKey;  // a folder opened as itself: its key for later walks
 
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
@@ -50,6 +49,9 @@ class FileTable {
     HANDLE Add(std::shared_ptr<OpenFile> file) {
         const std::lock_guard lock(mutex_);
         next_ += 4;
+        if (!file->folderKey.empty()) {
+            folders_.emplace(file->folderKey, next_);
+        }
         files_.emplace(next_, std::move(file));
         // Handles are numbers that are looked up, never dereferenced.
         return reinterpret_cast<HANDLE>(next_);  // NOLINT(performance-no-int-to-ptr)
@@ -61,19 +63,40 @@ class FileTable {
     }
     std::shared_ptr<OpenFile> Remove(HANDLE handle) {
         const std::lock_guard lock(mutex_);
-        const auto it = files_.find(reinterpret_cast<std::uintptr_t>(handle));
+        const auto key = reinterpret_cast<std::uintptr_t>(handle);
+        const auto it = files_.find(key);
         if (it == files_.end()) {
             return nullptr;
         }
         std::shared_ptr<OpenFile> file = std::move(it->second);
         files_.erase(it);
+        if (!file->folderKey.empty()) {
+            const auto [first, last] = folders_.equal_range(file->folderKey);
+            for (auto folder = first; folder != last; ++folder) {
+                if (folder->second == key) {
+                    folders_.erase(folder);
+                    break;
+                }
+            }
+        }
         return file;
+    }
+    // A folder some handle holds as itself, for a walk to start from.
+    win32_internal::HeldFolder FindFolder(const std::string& folderKey) {
+        const std::lock_guard lock(mutex_);
+        const auto folder = folders_.find(folderKey);
+        if (folder == folders_.end()) {
+            return {};
+        }
+        const std::shared_ptr<OpenFile>& file = files_.at(folder->second);
+        return {file, file->fd};
     }
 
   private:
     FileTable() = default;
     std::mutex mutex_;
     std::unordered_map<std::uintptr_t, std::shared_ptr<OpenFile>> files_;
+    std::unordered_multimap<std::string, std::uintptr_t> folders_;  // folder key: handle
     std::uintptr_t next_ = 0x30000;
 };
 
@@ -95,56 +118,18 @@ std::shared_ptr<OpenFile> FindWritableFile(HANDLE handle) {
     return file;
 }
 
-bool FolderExists(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+win32_internal::HeldFolder FindHeldFolder(const std::string& folderKey) {
+    return FileTable::Instance().FindFolder(folderKey);
 }
 
-// A missing file in a missing folder is a missing path, as on Win32.
-DWORD ErrorForPath(int error, const std::string& path) {
-    if (error == ENOENT && !FolderExists(path)) {
-        return ERROR_PATH_NOT_FOUND;
-    }
-    return win32_internal::Win32ErrorFromErrno(error);
-}
-
-int OpenWithRetry(const std::string& path, int flags, mode_t mode = 0) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Opens path, creating it when the disposition allows; `existed` tells
-// whether the file was there before (Win32 reports ERROR_ALREADY_EXISTS for
-// OPEN_ALWAYS and CREATE_ALWAYS then).
-int OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
-    const bool mayCreate =
-        disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
-    const bool mustExist = disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING;
-    // A file that vanishes or appears between the two opens is tried again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (disposition != CREATE_NEW) {
-            const int fd = OpenWithRetry(path, accessFlags);
-            if (fd >= 0 || errno != ENOENT || mustExist) {
-                existed = fd >= 0;
-                return fd;
-            }
-        }
-        if (mayCreate) {
-            const int fd = OpenWithRetry(path, accessFlags | O_CREAT | O_EXCL, 0666);
-            if (fd >= 0 || errno != EEXIST || disposition == CREATE_NEW) {
-                existed = false;
-                return fd;
-            }
-        }
-    }
-    errno = EIO;
-    return -1;
+// Seconds and nanoseconds since 1970 as Win32's 100 ns units since 1601.
+FILETIME FileTimeOf(const timespec& time) {
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    const std::int64_t units =
+        (static_cast<std::int64_t>(time.tv_sec) + kSecondsFrom1601To1970) * 10000000 +
+        static_cast<std::int64_t>(time.tv_nsec) / 100;
+    const auto bits = static_cast<std::uint64_t>(units);
+    return FILETIME{static_cast<DWORD>(bits & 0xFFFFFFFFU), static_cast<DWORD>(bits >> 32)};
 }
 
 }  // namespace
@@ -162,34 +147,25 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string path = win32_standin::ToPosixPath(fileName);
-    const bool read = (desiredAccess & GENERIC_READ) != 0;
-    const bool write = (desiredAccess & GENERIC_WRITE) != 0;
-    const int noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0 ? O_NOFOLLOW : 0;
-    const int accessFlags = (write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY) | noFollow;
-
+    win32_internal::OpenRequest request;
+    request.read = (desiredAccess & GENERIC_READ) != 0;
+    request.write = (desiredAccess & GENERIC_WRITE) != 0;
+    request.disposition = creationDisposition;
+    request.noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    request.allowFolder = (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+    win32_internal::OpenedFile opened =
+        win32_internal::OpenNamedFile(fileName, request, &FindHeldFolder);
+    if (opened.fd < 0) {
+        SetLastError(opened.error);
+        return INVALID_HANDLE_VALUE;
+    }
     auto file = std::make_shared<OpenFile>();
-    file->canRead = read;
-    file->canWrite = write;
-    bool existed = false;
-    file->fd = OpenForDisposition(path, accessFlags, creationDisposition, existed);
-    if (file->fd < 0) {
-        SetLastError(ErrorForPath(errno, path));
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat info {};
-    if (::fstat(file->fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);  // a folder is no file
-        return INVALID_HANDLE_VALUE;
-    }
-    // Share mode 0 denies every other handle; any other share mode only
-    // denies the exclusive ones. Never waits.
-    const int lockKind = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    int locked = -1;
-    do {
-        locked = ::flock(file->fd, lockKind | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    file->fd = opened.fd;
+    file->folderKey = std::move(opened.folderKey);
+    file->canRead = request.read;
+    file->canWrite = request.write && !opened.isFolder;
+    // A folder is opened for its attributes only and holds no share lock.
+    if (!opened.isFolder && !win32_internal::TakeShareLock(file->fd, request.write, shareMode)) {
         SetLastError(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION
                                           : win32_internal::Win32ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
@@ -197,13 +173,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
     // Truncating waits for the lock, so that a held file is never emptied.
     const bool truncate =
         creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
-    if (truncate && existed && ::ftruncate(file->fd, 0) != 0) {
+    if (truncate && opened.existed && !opened.isFolder && ::ftruncate(file->fd, 0) != 0) {
         SetLastError(win32_internal::Win32ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
     const bool reportsExisting =
         creationDisposition == OPEN_ALWAYS || creationDisposition == CREATE_ALWAYS;
-    SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(reportsExisting && opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return FileTable::Instance().Add(std::move(file));
 }
 
@@ -405,7 +381,32 @@ BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info
     const auto index = static_cast<std::uint64_t>(info.st_ino);
     information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
     information->nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFU);
+    information->ftLastWriteTime = FileTimeOf(info.st_mtim);
     return TRUE;
+}
+
+DWORD GetFileType(HANDLE handle) {
+    const std::shared_ptr<OpenFile> file = FindFile(handle);
+    if (!file) {
+        return FILE_TYPE_UNKNOWN;
+    }
+    struct stat info {};
+    if (::fstat(file->fd, &info) != 0) {
+        SetLastError(win32_internal::Win32ErrorFromErrno(errno));
+        return FILE_TYPE_UNKNOWN;
+    }
+    // Win32 sets no error for a type it knows.
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        return FILE_TYPE_DISK;
+    }
+    if (S_ISCHR(info.st_mode)) {
+        return FILE_TYPE_CHAR;
+    }
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        return FILE_TYPE_PIPE;
+    }
+    return FILE_TYPE_UNKNOWN;
 }
 
 BOOL CloseHandle(HANDLE object) {
@@ -414,18 +415,4 @@ BOOL CloseHandle(HANDLE object) {
         return FALSE;
     }
     return TRUE;
-}
-
-DWORD GetFileAttributesW(LPCWSTR fileName) {
-    if (fileName == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    const std::string path = win32_standin::ToPosixPath(fileName);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        SetLastError(ErrorForPath(errno, path));
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }

@@ -11,8 +11,8 @@
 #include "platform/win32/error.h"
 #include "platform/win32/window_table.h"
 
+using win32_internal::LockedDc;
 using win32_internal::LockedWindow;
-using win32_internal::Window;
 using win32_internal::WindowTable;
 
 namespace {
@@ -92,30 +92,24 @@ int ReleaseDC(HWND window, HDC dc) {
 }
 
 HWND WindowFromDC(HDC dc) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    const Window* window = win32_internal::WindowOfDc(table, dc);
-    return window != nullptr ? window->handle : nullptr;
+    const LockedDc found(dc);
+    return found ? found->handle : nullptr;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* window = win32_internal::WindowOfDc(table, dc);
-    if (window == nullptr || !window->surface.Contains(x, y)) {
+    const LockedDc found(dc);
+    if (!found || !found->surface.Contains(x, y)) {
         return CLR_INVALID;
     }
-    return win32_internal::FromPixel(window->surface.At(x, y));
+    return win32_internal::FromPixel(found->surface.Get(x, y));
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* window = win32_internal::WindowOfDc(table, dc);
-    if (window == nullptr || !window->surface.Contains(x, y)) {
+    const LockedDc found(dc);
+    if (!found || !found->surface.Contains(x, y)) {
         return CLR_INVALID;
     }
-    window->surface.At(x, y) = win32_internal::ToPixel(color);
+    found->surface.Set(x, y, win32_internal::ToPixel(color));
     return color & 0x00FFFFFFU;  // every colour is exact on a 32-bit surface
 }
 
@@ -129,15 +123,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* window = win32_internal::WindowOfDc(table, dc);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    const LockedDc found(dc);
+    if (!found) {
         return 0;
     }
-    window->surface.Fill(rect->left, rect->top, rect->right, rect->bottom,
-                         win32_internal::ToPixel(color));
+    found->surface.Fill(rect->left, rect->top, rect->right, rect->bottom,
+                        win32_internal::ToPixel(color));
     return 1;
 }
 
@@ -164,39 +155,32 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
     }
     const auto* rows = static_cast<const std::uint32_t*>(bits);
 
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* window = win32_internal::WindowOfDc(table, dc);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    const LockedDc found(dc);
+    if (!found) {
         return 0;
     }
-    auto& surface = window->surface;
-    // The columns that lie inside both the DIB and the surface, the same for
-    // every row: a video's frames are copied row by row, not pixel by pixel.
-    const long long firstColumn = std::max<long long>({0, -xSrc, -xDest});
-    const long long endColumn =
-        std::min<long long>({static_cast<long long>(width), dibWidth - xSrc,
-                             surface.width - static_cast<long long>(xDest)});
+    auto& surface = found->surface;
+    // Only the columns inside both the DIB and the surface are copied, and
+    // only the rows that land on the surface are visited, whatever sizes the
+    // caller gives.
+    const long long fromColumn =
+        std::max({0LL, -static_cast<long long>(xSrc), -static_cast<long long>(xDest)});
+    const long long toColumn = std::min({static_cast<long long>(width), dibWidth - xSrc,
+                                         static_cast<long long>(surface.Width()) - xDest});
+    const long long fromRow = std::max(0LL, -static_cast<long long>(yDest));
+    const long long toRow =
+        std::min(static_cast<long long>(height), static_cast<long long>(surface.Height()) - yDest);
     // Source rows ySrc .. ySrc + height - 1 are counted from the top for a
     // top-down DIB and from the bottom for a bottom-up one; either way the
     // topmost of them lands on yDest.
-    for (long long row = 0; row < static_cast<long long>(height); ++row) {
+    for (long long row = fromRow; row < toRow && fromColumn < toColumn; ++row) {
         const long long scan =
             topDown ? ySrc + row : ySrc + static_cast<long long>(height) - 1 - row;
         if (scan < firstScan || scan >= endScan) {
             continue;
         }
-        const long long destY = yDest + row;
-        if (destY < 0 || destY >= surface.height || firstColumn >= endColumn) {
-            continue;
-        }
-        const std::uint32_t* source = rows + (scan - firstScan) * dibWidth + xSrc + firstColumn;
-        std::uint32_t* destination =
-            &surface.At(static_cast<int>(xDest + firstColumn), static_cast<int>(destY));
-        for (long long column = 0; column < endColumn - firstColumn; ++column) {
-            destination[column] = source[column] & 0x00FFFFFFU;
-        }
+        const std::uint32_t* source = rows + (scan - firstScan) * dibWidth + xSrc + fromColumn;
+        surface.WriteRow(xDest + fromColumn, yDest + row, source, toColumn - fromColumn);
     }
     return static_cast<int>(endScan - firstScan);
 }
@@ -208,9 +192,14 @@ bool CopyWindowSurface(HWND window, SurfaceCopy& out) {
     if (!found) {
         return false;
     }
-    out.width = found->surface.width;
-    out.height = found->surface.height;
-    out.pixels = found->surface.pixels;
+    const auto& surface = found->surface;
+    if (static_cast<long long>(surface.Width()) * surface.Height() > kLargestSurfaceCopy) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    out.width = surface.Width();
+    out.height = surface.Height();
+    surface.CopyTo(out.pixels);
     return true;
 }
 

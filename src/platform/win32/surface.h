@@ -18,7 +18,13 @@ struct SurfaceCopy {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 };
-// False (with the last error set) when the window does not exist.
+// A copy holds every pixel of the client area at once (a window's own surface
+// does not), so it is refused for more than an 8K picture's pixels (132 MB).
+inline constexpr long long kLargestSurfaceCopy = 7680LL * 4320LL;
+
+// False (with the last error set) when the window does not exist
+// (ERROR_INVALID_WINDOW_HANDLE) or its client area has more pixels than
+// kLargestSurfaceCopy (ERROR_NOT_ENOUGH_MEMORY).
 bool CopyWindowSurface(HWND window, SurfaceCopy& out);
 
 }  // namespace win32_standin

@@ -1,7 +1,7 @@
 // The system's one way in to the platform's Win32 services: <windows.h> on
-// Windows, the Win32 stand-in elsewhere; and, on both, the two helpers the
-// system writes on top of them (one owner for native handles, the ANSI to
-// wide conversion).
+// Windows, the Win32 stand-in elsewhere; and, on both, the helpers the
+// system writes on top of them (one owner for native handles, one scope
+// guard, the ANSI to wide conversion, memory for secrets).
 #pragma once
 
 #ifndef MEDIACONTROL_PLATFORM_SEAM
@@ -28,11 +28,16 @@
 #include "platform/win32/error.h"
 #include "platform/win32/file.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/memory.h"
+#include "platform/win32/message.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/types.h"
 #include "platform/win32/window.h"
 #endif
 
 #include "platform/ansi_text.h"
+#include "platform/scope_exit.h"
+#include "platform/secret_memory.h"
 #include "platform/unique_any.h"
 
 #ifdef MEDIACONTROL_PLATFORM_SEAM_WIN32

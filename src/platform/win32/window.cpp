@@ -1,12 +1,11 @@
-// Windows: creation, destruction and geometry.
-#include <algorithm>
+// Windows: creation and destruction, and whose they are.
 #include <string>
 #include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/error.h"
-#include "platform/win32/gdi.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_table.h"
 
@@ -18,17 +17,6 @@ namespace {
 
 bool IsAtom(LPCSTR name) {
     return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
-}
-
-// Erasing and painting happen at once here: there is no message loop to
-// deliver a pending WM_PAINT later.
-void Repaint(HWND window, bool erase) {
-    if (erase) {
-        HDC dc = GetDC(window);
-        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        ReleaseDC(window, dc);
-    }
-    SendMessageW(window, WM_PAINT, 0, 0);
 }
 
 // Lock held. The window and its descendants, parents before children.
@@ -55,27 +43,6 @@ void CollectPostOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
     out.push_back(root);
 }
 
-// Lock held. Removes the window from the table; its device contexts die
-// with it.
-void Free(WindowTable& table, HWND handle) {
-    Window* window = table.Find(handle);
-    if (window == nullptr) {
-        return;
-    }
-    if (Window* parent = table.Find(window->parent)) {
-        std::erase(parent->children, handle);
-    }
-    for (HWND child : window->children) {
-        if (Window* orphan = table.Find(child)) {
-            orphan->parent = nullptr;
-        }
-    }
-    window->windowClass->windowCount -= 1;
-    std::erase_if(table.deviceContexts,
-                  [handle](const auto& entry) { return entry.second == handle; });
-    table.windows.erase(win32_internal::Key(handle));
-}
-
 // Ends a window whose WM_NCCREATE or WM_CREATE refused it: children it made
 // meanwhile are destroyed as usual, the window itself only hears
 // WM_NCDESTROY.
@@ -97,7 +64,7 @@ void AbandonCreation(HWND handle) {
     SendMessageW(handle, WM_NCDESTROY, 0, 0);
     WindowTable& table = WindowTable::Instance();
     std::lock_guard lock(table.mutex);
-    Free(table, handle);
+    win32_internal::FreeWindow(table, handle);
 }
 
 }  // namespace
@@ -106,8 +73,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
     instance = win32_internal::InstanceOrExecutable(instance);
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    x = win32_internal::ClampedPosition(x);
+    y = win32_internal::ClampedPosition(y);
+    width = win32_internal::ClampedSide(width);
+    height = win32_internal::ClampedSide(height);
     HWND handle = nullptr;
     {
         WindowTable& table = WindowTable::Instance();
@@ -138,6 +107,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         window.x = x;
         window.y = y;
         window.surface.Resize(width, height);
+        window.thread = GetCurrentThreadId();
+        table.CurrentQueue();  // the thread's windows end with it
         windowClass->windowCount += 1;
         if (parentWindow != nullptr) {
             parentWindow->children.push_back(handle);
@@ -161,7 +132,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
                  MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     if ((style & WS_VISIBLE) != 0 && width > 0 && height > 0) {
-        Repaint(handle, true);
+        win32_internal::Repaint(handle, true);
     }
     return handle;
 }
@@ -194,6 +165,10 @@ BOOL DestroyWindow(HWND window) {
         if (!target) {
             return FALSE;
         }
+        if (target->thread != GetCurrentThreadId()) {
+            SetLastError(ERROR_ACCESS_DENIED);  // only its own thread may destroy a window
+            return FALSE;
+        }
         if (target->destroying) {
             // Already on its way out (a procedure destroying its own window
             // from WM_DESTROY): the outer DestroyWindow finishes the job.
@@ -220,7 +195,7 @@ BOOL DestroyWindow(HWND window) {
     for (HWND handle : order) {
         SendMessageW(handle, WM_NCDESTROY, 0, 0);
         std::lock_guard lock(table.mutex);
-        Free(table, handle);
+        win32_internal::FreeWindow(table, handle);
     }
     return TRUE;
 }
@@ -236,75 +211,13 @@ HWND GetParent(HWND window) {
     return found ? found->parent : nullptr;
 }
 
-BOOL GetClientRect(HWND window, RECT* rect) {
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+DWORD GetWindowThreadProcessId(HWND window, DWORD* process) {
     const LockedWindow found(window);
     if (!found) {
-        return FALSE;
+        return 0;
     }
-    *rect = RECT{0, 0, found->surface.width, found->surface.height};
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    {
-        const LockedWindow found(window);
-        if (!found) {
-            return FALSE;
-        }
-        found->x = x;
-        found->y = y;
-        found->surface.Resize(width, height);
+    if (process != nullptr) {
+        *process = GetCurrentProcessId();
     }
-    SendMessageW(window, WM_SIZE, SIZE_RESTORED,
-                 MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
-    if (repaint != FALSE) {
-        Repaint(window, true);
-    }
-    return TRUE;
-}
-
-BOOL ShowWindow(HWND window, int command) {
-    bool wasVisible = false;
-    {
-        WindowTable& table = WindowTable::Instance();
-        std::lock_guard lock(table.mutex);
-        Window* found = table.Find(window);
-        if (found == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        wasVisible = (found->style & WS_VISIBLE) != 0;
-        if (command == SW_HIDE) {
-            found->style &= ~WS_VISIBLE;
-        } else {
-            found->style |= WS_VISIBLE;
-        }
-    }
-    if (!wasVisible && command != SW_HIDE) {
-        Repaint(window, true);
-    }
-    return wasVisible ? TRUE : FALSE;
-}
-
-BOOL InvalidateRect(HWND window, const RECT* /*rect: the whole client area is repainted*/,
-                    BOOL erase) {
-    if (!LockedWindow(window)) {
-        return FALSE;
-    }
-    Repaint(window, erase != FALSE);
-    return TRUE;
-}
-
-BOOL UpdateWindow(HWND window) {
-    // InvalidateRect paints at once, so nothing is ever pending.
-    if (!LockedWindow(window)) {
-        return FALSE;
-    }
-    return TRUE;
+    return found->thread;
 }

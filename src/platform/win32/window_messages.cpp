@@ -1,31 +1,48 @@
 // Window procedures: sending, the default procedure and subclassing.
+#include <utility>
+
 #include "platform/win32/error.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_table.h"
 
+using win32_internal::LockedDc;
 using win32_internal::LockedWindow;
 using win32_internal::Window;
-using win32_internal::WindowTable;
 
 namespace {
 
-// Fills the client area of the window behind dc (or of window itself when
-// dc is null) with the class brush. False when there is no brush to use.
-bool EraseWithClassBrush(HWND window, HDC dc) {
-    WindowTable& table = WindowTable::Instance();
-    std::lock_guard lock(table.mutex);
-    Window* target = dc != nullptr ? win32_internal::WindowOfDc(table, dc) : table.Find(window);
-    if (target == nullptr) {
-        return false;
-    }
+// Lock held. Fills the window's client area with its class brush; false
+// when there is no brush to use.
+bool FillWithClassBrush(Window& target) {
     COLORREF color = 0;
-    if (!win32_internal::BrushColor(target->windowClass->record.hbrBackground, color)) {
+    if (!win32_internal::BrushColor(target.windowClass->record.hbrBackground, color)) {
         return false;
     }
-    target->surface.Fill(0, 0, target->surface.width, target->surface.height,
-                         win32_internal::ToPixel(color));
+    target.surface.Fill(0, 0, target.surface.Width(), target.surface.Height(),
+                        win32_internal::ToPixel(color));
     return true;
+}
+
+// Erases the window behind dc, or the window itself when dc is null.
+bool EraseWithClassBrush(HWND window, HDC dc) {
+    if (dc != nullptr) {
+        const LockedDc target(dc);
+        return target && FillWithClassBrush(*target);
+    }
+    const LockedWindow target(window);
+    return target && FillWithClassBrush(*target);
+}
+
+// Validates the window; true when its invalidation asked for an erase.
+bool TakePendingErase(HWND window) {
+    const LockedWindow target(window);
+    if (!target) {
+        return false;
+    }
+    target->paintPending = false;
+    return std::exchange(target->erasePending, false);
 }
 
 }  // namespace
@@ -47,22 +64,29 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
                 return SendMessageW(parent, message, wParam, lParam);
             }
             return 0;
+        case WM_PAINT:
+            // What BeginPaint does: erase first when an invalidation from
+            // another thread asked for it, then validate (no region is kept).
+            if (TakePendingErase(window)) {
+                win32_internal::SendEraseBackground(window);
+            }
+            return 0;
         default:
-            // WM_PAINT: validating is all there is to do; no region is kept.
             return 0;
     }
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC proc = nullptr;
+    bool ownThread = false;
     {
         const LockedWindow target(window);
         if (!target) {
             return 0;
         }
-        proc = target->proc;
+        ownThread = target->thread == GetCurrentThreadId();
     }
-    return proc != nullptr ? proc(window, message, wParam, lParam) : 0;
+    return ownThread ? win32_internal::CallProcedure(window, message, wParam, lParam)
+                     : win32_internal::SendToOwner(window, message, wParam, lParam);
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/win32/error.h"
+#include "platform/win32/thread.h"
 
 namespace win32_internal {
 
@@ -24,39 +25,21 @@ bool SameClassName(const std::wstring& a, LPCWSTR b) {
     return i == a.size() && b[i] == L'\0';
 }
 
-}  // namespace
-
-void Surface::Resize(int newWidth, int newHeight) {
-    newWidth = std::max(newWidth, 0);
-    newHeight = std::max(newHeight, 0);
-    if (newWidth == width && newHeight == height) {
-        return;
-    }
-    // What overlaps stays; uncovered pixels start black until erased.
-    std::vector<std::uint32_t> resized(static_cast<std::size_t>(newWidth) *
-                                       static_cast<std::size_t>(newHeight));
-    const int keepWidth = std::min(width, newWidth);
-    const int keepHeight = std::min(height, newHeight);
-    for (int y = 0; y < keepHeight; ++y) {
-        std::copy_n(&At(0, y), keepWidth,
-                    resized.begin() + static_cast<std::ptrdiff_t>(y) * newWidth);
-    }
-    pixels = std::move(resized);
-    width = newWidth;
-    height = newHeight;
-}
-
-void Surface::Fill(LONG left, LONG top, LONG right, LONG bottom, std::uint32_t pixel) {
-    const int x0 = std::max<LONG>(left, 0);
-    const int y0 = std::max<LONG>(top, 0);
-    const int x1 = std::min<LONG>(right, width);
-    const int y1 = std::min<LONG>(bottom, height);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            At(x, y) = pixel;
+// The calling thread's hold on its queue: ends the queue with the thread.
+struct QueueOwner {
+    std::shared_ptr<ThreadQueue> queue;
+    QueueOwner() = default;
+    QueueOwner(const QueueOwner&) = delete;
+    QueueOwner& operator=(const QueueOwner&) = delete;
+    ~QueueOwner() {
+        if (queue) {
+            EndThreadQueue(queue);
         }
     }
-}
+};
+thread_local QueueOwner currentQueue;
+
+}  // namespace
 
 WindowTable& WindowTable::Instance() {
     static WindowTable* const table = new WindowTable();  // intentionally never deleted
@@ -66,6 +49,23 @@ WindowTable& WindowTable::Instance() {
 Window* WindowTable::Find(HWND handle) {
     auto it = windows.find(Key(handle));
     return it == windows.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<ThreadQueue> WindowTable::FindQueue(DWORD thread) {
+    auto it = queues.find(thread);
+    return it == queues.end() || it->second->ended ? nullptr : it->second;
+}
+
+const std::shared_ptr<ThreadQueue>& WindowTable::CurrentQueue() {
+    if (!currentQueue.queue) {
+        auto queue = std::make_shared<ThreadQueue>();
+        queue->thread = GetCurrentThreadId();
+        // An ended thread whose id the system gives out again left its entry
+        // when it ended.
+        queues[queue->thread] = queue;
+        currentQueue.queue = std::move(queue);
+    }
+    return currentQueue.queue;
 }
 
 LockedWindow::LockedWindow(HWND handle)
@@ -124,9 +124,38 @@ ATOM WindowTable::NewAtom() {
     return 0;  // every class atom is held by a registered class
 }
 
-Window* WindowOfDc(WindowTable& table, HDC dc) {
+LockedDc::LockedDc(HDC dc) : lock_(WindowTable::Instance().mutex), window_(nullptr) {
+    WindowTable& table = WindowTable::Instance();
     auto it = table.deviceContexts.find(Key(dc));
-    return it == table.deviceContexts.end() ? nullptr : table.Find(it->second);
+    if (it != table.deviceContexts.end()) {
+        window_ = table.Find(it->second);
+    }
+    if (window_ == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+}
+
+void FreeWindow(WindowTable& table, HWND handle) {
+    Window* window = table.Find(handle);
+    if (window == nullptr) {
+        return;
+    }
+    if (Window* parent = table.Find(window->parent)) {
+        std::erase(parent->children, handle);
+    }
+    for (HWND child : window->children) {
+        if (Window* orphan = table.Find(child)) {
+            orphan->parent = nullptr;
+        }
+    }
+    window->windowClass->windowCount -= 1;
+    std::erase_if(table.deviceContexts,
+                  [handle](const auto& entry) { return entry.second == handle; });
+    // What was posted to the window dies with it.
+    if (const auto queue = table.FindQueue(window->thread)) {
+        std::erase_if(queue->posted, [handle](const MSG& msg) { return msg.hwnd == handle; });
+    }
+    table.windows.erase(Key(handle));
 }
 
 }  // namespace win32_internal

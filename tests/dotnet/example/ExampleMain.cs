@@ -1,7 +1,10 @@
-// Runs the README's live example against the simulated recorder: a device
-// file with a fresh password and a host window from the native test helper.
+// Runs the README's examples against the simulated libraries: a device file
+// with a fresh password and a host window from the native test helper, and
+// an alarm sent from a loopback socket.
 using System;
 using System.Linq;
+using System.Net;
+using System.Net.Sockets;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -45,12 +48,42 @@ public static class ExampleMain
         var fields = text.Split('\n').Where(line => line.Contains("="))
                          .ToDictionary(line => line.Substring(0, line.IndexOf('=')),
                                        line => line.Substring(line.IndexOf('=') + 1));
+        int type = int.Parse(fields["type"]);
+        int port = int.Parse(fields["port"]);
+        int channel = int.Parse(fields["channel"]);
         IntPtr host = TestHostCreateWindow(320, 180);
-        int result = LiveExample.Run(int.Parse(fields["type"]), fields["address"],
-                                     int.Parse(fields["port"]), fields["userName"],
-                                     fields["password"], int.Parse(fields["channel"]), host);
+        int played = ReadmeExample.Play(type, fields["address"], port, fields["userName"],
+                                        fields["password"], channel, host);
         TestHostDestroyWindow(host);
+        DateTime from = DateTime.ParseExact(fields["recordingStart"], "yyyy-MM-dd HH:mm:ss",
+                                            System.Globalization.CultureInfo.InvariantCulture);
+        int exported = ReadmeExample.Export(type, fields["address"], port, fields["userName"],
+                                            fields["password"], channel, from,
+                                            System.IO.Path.Combine(folder, "clip.mp4"))
+                           .GetAwaiter().GetResult();
+        int alarmPort = FreeUdpPort();
+        int alarmed = ReadmeExample.Alarms(alarmPort, () => SendAlarm(alarmPort));
         System.IO.Directory.Delete(folder, true);
-        return result;
+        Console.WriteLine("player {0}, export {1}, alarms {2}", played, exported, alarmed);
+        return played != 0 ? played : exported != 0 ? exported : alarmed;
+    }
+
+    private static int FreeUdpPort()
+    {
+        using (var probe = new UdpClient(new IPEndPoint(IPAddress.Loopback, 0)))
+        {
+            return ((IPEndPoint)probe.Client.LocalEndPoint).Port;
+        }
+    }
+
+    private static void SendAlarm(int port)
+    {
+        byte[] datagram = Encoding.UTF8.GetBytes(
+            "{\"timeDate\":\"2024-03-07 13:05:09\",\"channel\":2,\"alarmType\":1," +
+            "\"messageText\":\"Motion\"}");
+        using (var sender = new UdpClient())
+        {
+            sender.Send(datagram, datagram.Length, new IPEndPoint(IPAddress.Loopback, port));
+        }
     }
 }

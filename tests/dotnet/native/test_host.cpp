@@ -13,6 +13,7 @@
 #include "hostkit/devices_file.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/win32.h"
+#include "support/message_pump.h"
 
 #define TEST_HOST_API extern "C" __attribute__((visibility("default")))
 
@@ -40,6 +41,13 @@ TEST_HOST_API void* TestHostCreateWindow(int32_t width, int32_t height) {
 // Destroys the window with whatever children are left in it.
 TEST_HOST_API int32_t TestHostDestroyWindow(void* window) {
     return DestroyWindow(static_cast<HWND>(window));
+}
+
+// Runs the messages waiting for the calling thread, as a host's message
+// loop would (windows handed back to their own thread end here); returns
+// how many.
+TEST_HOST_API int32_t TestHostTakeMessages() {
+    return test_support::TakeMessages();
 }
 
 TEST_HOST_API int32_t TestHostIsWindow(void* window) {
