@@ -131,6 +131,9 @@ std::unique_ptr<Rig> Rig::Start(std::string& error) {
     channels += R"(, {"number": 4, "live": {"rtsp": ")" + rig->spare_->Address(kSizes[0].mount) +
                 R"("}}, {"number": 5, "live": {"rtsp": "rtsp://127.0.0.1:)" +
                 std::to_string(rig->silent_->Port()) + R"(/cam", "timeoutMs": 60000}})";
+    std::string refused = rig->camera_->Address(kSizes[0].mount);
+    refused.insert(std::string("rtsp://").size(), std::string(kUser) + ":not-the-password@");
+    channels += R"(, {"number": 6, "live": {"rtsp": ")" + refused + R"(", "timeoutMs": 30000}})";
     const auto path = rig->work_.Path() / "devices.json";
     std::ofstream(path) << R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000,)"
                         << R"( "userName": ")" << kUser << R"(", "password": ")" << kPassword
@@ -181,6 +184,17 @@ void Player::OnPlayStatus(LONG /*channel*/, LONG status) {
 void Player::OnError(LONG error, const char* description) {
     const std::lock_guard lock(mutex_);
     lastError_ = std::to_string(error) + ": " + (description != nullptr ? description : "");
+    errors_.emplace_back(error, Clock::now());
+}
+
+std::optional<Clock::time_point> Player::ErrorAt(LONG code) const {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [error, at] : errors_) {
+        if (error == code) {
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string Player::LastError() const {

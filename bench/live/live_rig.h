@@ -58,6 +58,9 @@ class Rig {
     rtspcamera::RtspCamera& Spare() { return *spare_; }
     // Channel 5: a peer that accepts and never answers (a 60 s timeout).
     static constexpr LONG kSilentChannel = 5;
+    // Channel 6: the 360p stream, asked for with a wrong password (the
+    // address's own), with a 30 s timeout.
+    static constexpr LONG kRefusedChannel = 6;
     int SilentConnections() const;
 
   private:
@@ -81,6 +84,8 @@ class Player final : public IAppListener {
     void OnPlayStatus(LONG channel, LONG status) override;
     void OnError(LONG error, const char* description) override;
     std::string LastError() const;
+    // When the first OnError with this code came, if it did.
+    std::optional<Clock::time_point> ErrorAt(LONG code) const;
 
     // OpenLive of the channel; the time it was called.
     bool Open(LONG channel);
@@ -94,6 +99,7 @@ class Player final : public IAppListener {
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> firstPicture_;
     std::string lastError_;
+    std::vector<std::pair<LONG, Clock::time_point>> errors_;
     unique_vidrex vidrex_;  // last: goes first
 };
 

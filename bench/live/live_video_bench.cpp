@@ -10,7 +10,9 @@
 //    against the ffmpeg program's time to its first decoded frame (and that
 //    time less the program's own start-up);
 //  - CloseWithDeadServer: Close and DeleteVidrex with a camera just killed,
-//    and with a peer that went silent inside a read.
+//    and with a peer that went silent inside a read;
+//  - RefusedLogin: time from OpenLive to the error of a camera that refuses
+//    the password.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -338,6 +340,33 @@ void CloseWithDeadServer(benchmark::State& state) {
     state.counters["load"] = LoadAverage();
 }
 BENCHMARK(CloseWithDeadServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kRefusedRuns = 10;
+
+// A camera that refuses the password: the error comes from its answer, not
+// from the 30 s timeout.
+void RefusedLogin(benchmark::State& state) {
+    TheRig();
+    std::vector<double> refused;
+    for (auto _ : state) {
+        for (int run = 0; run < kRefusedRuns; ++run) {
+            Player player;
+            const auto opened = Clock::now();
+            player.Open(Rig::kRefusedChannel);
+            if (hostkit::WaitUntil(
+                    [&] { return player.ErrorAt(vidrexsdk::kCameraLoginRefused).has_value(); },
+                    kStartLimit)) {
+                refused.push_back(
+                    Milliseconds(*player.ErrorAt(vidrexsdk::kCameraLoginRefused) - opened));
+            }
+        }
+    }
+    state.counters["refused_ms"] = Median(refused);
+    state.counters["refused_max_ms"] =
+        refused.empty() ? 0.0 : *std::max_element(refused.begin(), refused.end());
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(RefusedLogin)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace live_bench
