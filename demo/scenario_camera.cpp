@@ -7,6 +7,7 @@
 #include <string>
 
 #include <mediacontrol/tarvel_media_player.h>
+#include "event_tally.h"
 #include "hostkit/wait_until.h"
 #include "picture_files.h"
 #include "report.h"
@@ -25,6 +26,8 @@ void CheckDeviceTest(const DemoContext& context) {
     const bool reachable = TarvelMediaControl::TarvelMediaPlayer::TestDevice(
         device.type, Widen(device.address).c_str(), device.port, Widen(device.userName).c_str(),
         Widen(device.password).c_str());
+    // The test's own session is closed before the answer comes back.
+    ++Tally().closedPlayers;
     Verdict(reachable, "camera: device test connects to the camera", "reachable",
             "TestDevice answered false");
 }
@@ -51,14 +54,9 @@ void CheckPicture(const DemoContext& context, ShownPlayer& shown) {
 
 void CheckSnapshot(const DemoContext& context, ShownPlayer& shown) {
     const auto path = context.outDir / "camera-snapshot.jpg";
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    shown.Player().SnapShot(true, Widen(path.string()).c_str());
     PictureInfo info;
-    std::string error = "no file was written";
-    const bool decoded = hostkit::WaitUntil(
-        [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
-        std::chrono::seconds(5));
+    std::string error;
+    const bool decoded = shown.Snapshot(path, true, info, error);
     Verdict(
         decoded && info.width == context.cameraWidth && info.height == context.cameraHeight,
         "camera: snapshot at the stream's own size",

@@ -1,10 +1,8 @@
 // Snapshots of a live player, as a JPEG and as a BMP, checked by decoding
 // them again.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "hostkit/wait_until.h"
 #include "picture_files.h"
 #include "report.h"
 #include "scenarios.h"
@@ -22,16 +20,9 @@ bool StartsWith(const std::filesystem::path& path, std::string_view magic) {
 
 void TakeSnapshot(ShownPlayer& shown, const std::filesystem::path& path, bool jpeg) {
     const std::string step = std::string("snapshots: ") + (jpeg ? "JPEG" : "BMP");
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    shown.Player().SnapShot(jpeg, Widen(path.string()).c_str());
-    // The library writes the file itself; give it time to appear whole.
     PictureInfo info;
-    std::string error = "no file was written";
-    const bool decoded = hostkit::WaitUntil(
-        [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
-        std::chrono::seconds(5));
-    if (!decoded) {
+    std::string error;
+    if (!shown.Snapshot(path, jpeg, info, error)) {
         Fail(step, path.string() + ": " + error);
         return;
     }

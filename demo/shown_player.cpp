@@ -40,6 +40,18 @@ bool ShownPlayer::WaitPlaying() {
                               std::chrono::seconds(10));
 }
 
+bool ShownPlayer::Snapshot(const std::filesystem::path& path, bool jpeg, PictureInfo& info,
+                           std::string& error) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    player_->SnapShot(jpeg, Widen(path.string()).c_str());
+    // The library writes the file itself; give it time to appear whole.
+    error = "no file was written";
+    return hostkit::WaitUntil(
+        [&] { return std::filesystem::exists(path) && LoadPicture(path, info, error); },
+        std::chrono::seconds(5));
+}
+
 bool ShownPlayer::Close() {
     if (!player_) {
         return true;

@@ -4,11 +4,13 @@
 // Threads: the demo's user-interface thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <mediacontrol/tarvel_media_player.h>
 #include "host_window.h"
+#include "picture_files.h"
 #include "player_probe.h"
 #include "scenarios.h"
 
@@ -36,6 +38,10 @@ class ShownPlayer {
 
     // Waits (with a generous deadline) for the play status 2 (playing).
     bool WaitPlaying();
+    // Takes a snapshot into `path` (a JPEG or a BMP) and waits until the file
+    // the library writes decodes; false with `error` when it does not.
+    bool Snapshot(const std::filesystem::path& path, bool jpeg, PictureInfo& info,
+                  std::string& error);
     // Disposes of the player (its session is closed, its window destroyed);
     // returns whether the window is gone. Later calls do nothing.
     bool Close();

@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // not UTF-8: a device file cannot hold it
     }
     const auto contents = vidrexsdk::ParseDeviceFile(text);
-    const bool fits = vidrexsdk::HasOwnCredentials(address) ||
-                      vidrexsdk::EncodedUserInfo(user, password).size() <= vidrexsdk::kMaxUserInfoBytes;
+    const bool fits =
+        vidrexsdk::HasOwnCredentials(address) ||
+        vidrexsdk::EncodedUserInfo(user, password).size() <= vidrexsdk::kMaxUserInfoBytes;
     FUZZ_CHECK(contents.problem.empty() == (usable && fits));
     if (contents.problem.empty()) {
         const auto& live = contents.devices.at(0)->channels.at(0).live;

@@ -20,7 +20,8 @@ constexpr const char* kPassword = "bench-camera-pw";
 // from its start.
 constexpr int kMediaSeconds = 30;
 
-const StreamSize kSizes[] = {{640, 360, 1, "/360"}, {1280, 720, 2, "/720"}, {1920, 1080, 3, "/1080"}};
+const StreamSize kSizes[] = {
+    {640, 360, 1, "/360"}, {1280, 720, 2, "/720"}, {1920, 1080, 3, "/1080"}};
 
 }  // namespace
 
@@ -44,7 +45,9 @@ double ProcessCpuSeconds() {
 
 double ChildCpuSeconds(pid_t child) {
     std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << stat.rdbuf();
+    const std::string text = contents.str();
     // The fields after the command's closing parenthesis; utime and stime
     // are the 12th and 13th of them.
     const std::size_t close = text.rfind(')');
@@ -80,7 +83,14 @@ double LoadAverage() {
     return load;
 }
 
-Rig::Rig() : silent_(std::make_unique<vidrexsdk_test::ScriptedRtspPeer>(vidrexsdk_test::PeerScript{})) {}
+Rig::Rig()
+    : silent_(std::make_unique<vidrexsdk_test::ScriptedRtspPeer>(vidrexsdk_test::PeerScript{})) {}
+
+std::string Rig::ReaderAddress(const StreamSize& size) const {
+    std::string address = camera_->Address(size.mount);
+    address.insert(std::string("rtsp://").size(), std::string(kUser) + ":" + kPassword + "@");
+    return address;
+}
 
 int Rig::SilentConnections() const {
     return silent_->Connections();
@@ -92,9 +102,9 @@ std::unique_ptr<Rig> Rig::Start(std::string& error) {
     config.auth = "digest";
     config.users = {{kUser, kPassword}};
     for (const StreamSize& size : kSizes) {
-        const auto media = rtspcamera::MakeMedia(
-            {size.width, size.height, "h264", "aac", kMediaSeconds}, rtspcamera::MediaCacheFolder(),
-            error);
+        const auto media =
+            rtspcamera::MakeMedia({size.width, size.height, "h264", "aac", kMediaSeconds},
+                                  rtspcamera::MediaCacheFolder(), error);
         if (!media) {
             return nullptr;
         }
@@ -121,6 +131,9 @@ std::unique_ptr<Rig> Rig::Start(std::string& error) {
     channels += R"(, {"number": 4, "live": {"rtsp": ")" + rig->spare_->Address(kSizes[0].mount) +
                 R"("}}, {"number": 5, "live": {"rtsp": "rtsp://127.0.0.1:)" +
                 std::to_string(rig->silent_->Port()) + R"(/cam", "timeoutMs": 60000}})";
+    std::string refused = rig->camera_->Address(kSizes[0].mount);
+    refused.insert(std::string("rtsp://").size(), std::string(kUser) + ":not-the-password@");
+    channels += R"(, {"number": 6, "live": {"rtsp": ")" + refused + R"(", "timeoutMs": 30000}})";
     const auto path = rig->work_.Path() / "devices.json";
     std::ofstream(path) << R"({"devices": [{"type": 1, "address": "127.0.0.1", "port": 8000,)"
                         << R"( "userName": ")" << kUser << R"(", "password": ")" << kPassword
@@ -168,6 +181,27 @@ void Player::OnPlayStatus(LONG /*channel*/, LONG status) {
     }
 }
 
+void Player::OnError(LONG error, const char* description) {
+    const std::lock_guard lock(mutex_);
+    lastError_ = std::to_string(error) + ": " + (description != nullptr ? description : "");
+    errors_.emplace_back(error, Clock::now());
+}
+
+std::optional<Clock::time_point> Player::ErrorAt(LONG code) const {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [error, at] : errors_) {
+        if (error == code) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Player::LastError() const {
+    const std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
 bool Player::Open(LONG channel) {
     LONG out = 0;
     return V().OpenLive(channel, out, 1, nullptr) == vidrexsdk::kOk;
@@ -190,12 +224,14 @@ void Player::Close() {
 
 std::optional<FfmpegReader> FfmpegReader::Start(const std::string& input, int frames,
                                                 const std::filesystem::path& work,
-                                                std::string& error) {
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
-                                     "-loglevel", "error", "-threads", "1"};
+                                                std::string& error,
+                                                const std::vector<std::string>& inputOptions) {
+    std::vector<std::string> args = {"ffmpeg",    "-hide_banner", "-nostdin", "-nostats",
+                                     "-loglevel", "error",        "-threads", "1"};
     if (input.rfind("rtsp://", 0) == 0) {
         args.insert(args.end(), {"-rtsp_transport", "tcp"});
     }
+    args.insert(args.end(), inputOptions.begin(), inputOptions.end());
     args.insert(args.end(), {"-i", input, "-an", "-filter_threads", "1", "-vf",
                              "scale=" + std::to_string(kTileWidth) + ":" +
                                  std::to_string(kTileHeight) + ":flags=bilinear,format=bgr0"});

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "openvideo/scripted_rtsp_peer.h"
 #include "platform/win32/win32.h"
 #include "rtspcamera/child_process.h"
 #include "rtspcamera/rtsp_camera.h"
 #include "sdk/owners.h"
 #include "support/temp_dir.h"
-#include "openvideo/scripted_rtsp_peer.h"
 #include "vidrexsdk/stream_counters.h"
 
 namespace live_bench {
@@ -39,10 +39,10 @@ inline constexpr int kTileWidth = 640;
 inline constexpr int kTileHeight = 360;
 inline constexpr int kFramesPerSecond = 25;
 
-double ProcessCpuSeconds();            // this process, user + system
-double ChildCpuSeconds(pid_t child);   // from /proc/<pid>/stat
-double ResidentMegabytes(pid_t pid);   // VmRSS; pid 0: this process
-double LoadAverage();                  // one minute
+double ProcessCpuSeconds();           // this process, user + system
+double ChildCpuSeconds(pid_t child);  // from /proc/<pid>/stat
+double ResidentMegabytes(pid_t pid);  // VmRSS; pid 0: this process
+double LoadAverage();                 // one minute
 
 class Rig {
   public:
@@ -50,13 +50,17 @@ class Rig {
     static std::unique_ptr<Rig> Start(std::string& error);
     ~Rig();
 
-    std::string Address(const StreamSize& size) const { return camera_->Address(size.mount); }
+    // The address with the login in it, for the ffmpeg program.
+    std::string ReaderAddress(const StreamSize& size) const;
     const std::filesystem::path& Work() const { return work_.Path(); }
     // Channel 4: a 360p stream of a camera of its own, to be killed.
     static constexpr LONG kSpareChannel = 4;
     rtspcamera::RtspCamera& Spare() { return *spare_; }
     // Channel 5: a peer that accepts and never answers (a 60 s timeout).
     static constexpr LONG kSilentChannel = 5;
+    // Channel 6: the 360p stream, asked for with a wrong password (the
+    // address's own), with a 30 s timeout.
+    static constexpr LONG kRefusedChannel = 6;
     int SilentConnections() const;
 
   private:
@@ -78,6 +82,10 @@ class Player final : public IAppListener {
     Player& operator=(const Player&) = delete;
 
     void OnPlayStatus(LONG channel, LONG status) override;
+    void OnError(LONG error, const char* description) override;
+    std::string LastError() const;
+    // When the first OnError with this code came, if it did.
+    std::optional<Clock::time_point> ErrorAt(LONG code) const;
 
     // OpenLive of the channel; the time it was called.
     bool Open(LONG channel);
@@ -90,6 +98,8 @@ class Player final : public IAppListener {
     HWND window_ = nullptr;
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> firstPicture_;
+    std::string lastError_;
+    std::vector<std::pair<LONG, Clock::time_point>> errors_;
     unique_vidrex vidrex_;  // last: goes first
 };
 
@@ -97,10 +107,11 @@ class Player final : public IAppListener {
 // and pixel format on one thread, as the player does, reporting its frames.
 class FfmpegReader {
   public:
-    // `frames`: stop after that many (0: run until ended).
+    // `frames`: stop after that many (0: run until ended). `inputOptions`
+    // go before the input.
     static std::optional<FfmpegReader> Start(const std::string& input, int frames,
-                                             const std::filesystem::path& work,
-                                             std::string& error);
+                                             const std::filesystem::path& work, std::string& error,
+                                             const std::vector<std::string>& inputOptions = {});
     // Reads what it reported so far, without waiting.
     void Drain();
     std::int64_t Frames() const { return frames_; }

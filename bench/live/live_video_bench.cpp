@@ -10,7 +10,9 @@
 //    against the ffmpeg program's time to its first decoded frame (and that
 //    time less the program's own start-up);
 //  - CloseWithDeadServer: Close and DeleteVidrex with a camera just killed,
-//    and with a peer that went silent inside a read.
+//    and with a peer that went silent inside a read;
+//  - RefusedLogin: time from OpenLive to the error of a camera that refuses
+//    the password.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,6 +80,7 @@ SideFigures MeasurePlayers(const StreamSize& size, int streams) {
     SideFigures figures;
     const double before = ResidentMegabytes(0);
     std::vector<std::unique_ptr<Player>> players;
+    players.reserve(static_cast<std::size_t>(streams));
     for (int i = 0; i < streams; ++i) {
         players.push_back(std::make_unique<Player>());
         players.back()->Open(size.channel);
@@ -88,10 +91,13 @@ SideFigures MeasurePlayers(const StreamSize& size, int streams) {
                                [](const auto& p) { return p->FirstPicture().has_value(); });
         },
         kStartLimit);
-    figures.started = static_cast<int>(std::count_if(
-        players.begin(), players.end(), [](const auto& p) { return p->FirstPicture().has_value(); }));
+    figures.started =
+        static_cast<int>(std::count_if(players.begin(), players.end(), [](const auto& p) {
+            return p->FirstPicture().has_value();
+        }));
     std::this_thread::sleep_for(kWarmUp);
     std::vector<std::int64_t> painted;
+    painted.reserve(players.size());
     for (auto& player : players) {
         painted.push_back(player->Counters().paintedFrames);
     }
@@ -116,7 +122,7 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
     std::vector<FfmpegReader> readers;
     std::string error;
     for (int i = 0; i < streams; ++i) {
-        auto reader = FfmpegReader::Start(TheRig().Address(size), 0, TheRig().Work(), error);
+        auto reader = FfmpegReader::Start(TheRig().ReaderAddress(size), 0, TheRig().Work(), error);
         if (reader) {
             readers.push_back(std::move(*reader));
         }
@@ -133,10 +139,15 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
                                [](const auto& r) { return r.Frames() > 0; });
         },
         kStartLimit);
-    figures.started = static_cast<int>(std::count_if(
-        readers.begin(), readers.end(), [](const auto& r) { return r.Frames() > 0; }));
+    figures.started = static_cast<int>(std::count_if(readers.begin(), readers.end(),
+                                                     [](const auto& r) { return r.Frames() > 0; }));
     const auto warm = Clock::now() + kWarmUp;
-    hostkit::WaitUntil([&] { drainAll(); return Clock::now() > warm; }, std::chrono::milliseconds(kWarmUp + 1s));
+    hostkit::WaitUntil(
+        [&] {
+            drainAll();
+            return Clock::now() > warm;
+        },
+        std::chrono::milliseconds(kWarmUp + 1s));
     std::vector<std::int64_t> frames0;
     double cpu = 0;
     for (auto& reader : readers) {
@@ -145,7 +156,12 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
     }
     const auto start = Clock::now();
     const auto end = start + kMeasured;
-    hostkit::WaitUntil([&] { drainAll(); return Clock::now() > end; }, std::chrono::milliseconds(kMeasured + 1s));
+    hostkit::WaitUntil(
+        [&] {
+            drainAll();
+            return Clock::now() > end;
+        },
+        std::chrono::milliseconds(kMeasured + 1s));
     const double seconds = Seconds(Clock::now() - start);
     std::int64_t frames = 0;
     double megabytes = 0;
@@ -164,6 +180,7 @@ SideFigures MeasureFfmpeg(const StreamSize& size, int streams) {
 }
 
 void LiveCpu(benchmark::State& state) {
+    TheRig();  // the camera and the device file, before the first player
     const StreamSize& size = SizeOf(static_cast<int>(state.range(0)));
     const int streams = static_cast<int>(state.range(1));
     state.counters["load_before"] = LoadAverage();
@@ -175,7 +192,8 @@ void LiveCpu(benchmark::State& state) {
     }
     state.counters["player_cpu_per_stream"] = player.cpuPerStream;
     state.counters["ffmpeg_cpu_per_stream"] = ffmpeg.cpuPerStream;
-    state.counters["cpu_ratio"] = ffmpeg.cpuPerStream > 0 ? player.cpuPerStream / ffmpeg.cpuPerStream : 0;
+    state.counters["cpu_ratio"] =
+        ffmpeg.cpuPerStream > 0 ? player.cpuPerStream / ffmpeg.cpuPerStream : 0;
     state.counters["player_fps"] = player.framesPerSecond;
     state.counters["ffmpeg_fps"] = ffmpeg.framesPerSecond;
     state.counters["player_held"] = player.held;
@@ -196,10 +214,17 @@ BENCHMARK(LiveCpu)
 constexpr int kFirstPictureRuns = 8;
 
 void FirstPicture(benchmark::State& state) {
+    TheRig();
     const StreamSize& size = SizeOf(static_cast<int>(state.range(0)));
     std::vector<double> player;
     std::vector<double> ffmpeg;
+    std::vector<double> tuned;
     std::vector<double> startup;
+    // The ffmpeg program told to probe the stream as little as it can and
+    // still be sure to find the picture's size (with a few kilobytes it often
+    // meets only audio and drops the video), as the player does not probe.
+    const std::vector<std::string> noProbing = {"-probesize", "32768",         "-analyzeduration",
+                                                "0",          "-fpsprobesize", "0"};
     std::string error;
     const auto local = rtspcamera::MakeMedia({size.width, size.height, "h264", "aac", 30},
                                              rtspcamera::MediaCacheFolder(), error);
@@ -209,20 +234,33 @@ void FirstPicture(benchmark::State& state) {
                 Player one;
                 const auto opened = Clock::now();
                 one.Open(size.channel);
-                if (hostkit::WaitUntil([&] { return one.FirstPicture().has_value(); }, kStartLimit)) {
+                if (hostkit::WaitUntil([&] { return one.FirstPicture().has_value(); },
+                                       kStartLimit)) {
                     player.push_back(Milliseconds(*one.FirstPicture() - opened));
                 }
             }
-            for (const bool network : {true, false}) {
+            struct Reading {
+                std::string input;
+                std::vector<std::string> options;
+                std::vector<double>& times;
+            };
+            const Reading readings[] = {{TheRig().ReaderAddress(size), {}, ffmpeg},
+                                        {TheRig().ReaderAddress(size), noProbing, tuned},
+                                        {local->string(), {}, startup}};
+            for (const Reading& reading : readings) {
                 const auto spawned = Clock::now();
-                auto reader = FfmpegReader::Start(network ? TheRig().Address(size) : local->string(),
-                                                  1, TheRig().Work(), error);
+                auto reader =
+                    FfmpegReader::Start(reading.input, 1, TheRig().Work(), error, reading.options);
                 if (!reader) {
                     continue;
                 }
-                if (hostkit::WaitUntil([&] { reader->Drain(); return reader->FirstFrame().has_value(); },
-                            kStartLimit)) {
-                    (network ? ffmpeg : startup).push_back(Milliseconds(*reader->FirstFrame() - spawned));
+                if (hostkit::WaitUntil(
+                        [&] {
+                            reader->Drain();
+                            return reader->FirstFrame().has_value();
+                        },
+                        kStartLimit)) {
+                    reading.times.push_back(Milliseconds(*reader->FirstFrame() - spawned));
                 }
                 reader->Wait(5s);
             }
@@ -230,19 +268,31 @@ void FirstPicture(benchmark::State& state) {
     }
     const double ours = Median(player);
     const double theirs = Median(ffmpeg);
+    const double theirsTuned = Median(tuned);
     const double own = Median(startup);
     state.counters["player_ms"] = ours;
     state.counters["ffmpeg_ms"] = theirs;
+    state.counters["ffmpeg_unprobed_ms"] = theirsTuned;
     state.counters["ffmpeg_startup_ms"] = own;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
     state.counters["ratio_without_startup"] = theirs > own ? ours / (theirs - own) : 0;
+    state.counters["ratio_unprobed_without_startup"] =
+        theirsTuned > own ? ours / (theirsTuned - own) : 0;
     state.counters["load"] = LoadAverage();
 }
-BENCHMARK(FirstPicture)->ArgName("lines")->Arg(360)->Arg(720)->Arg(1080)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstPicture)
+    ->ArgName("lines")
+    ->Arg(360)
+    ->Arg(720)
+    ->Arg(1080)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 constexpr int kCloseRuns = 10;
 
 void CloseWithDeadServer(benchmark::State& state) {
+    TheRig();
     std::vector<double> closeKilled;
     std::vector<double> deleteKilled;
     std::vector<double> closeSilent;
@@ -265,7 +315,8 @@ void CloseWithDeadServer(benchmark::State& state) {
             const int connections = TheRig().SilentConnections();
             auto silent = std::make_unique<Player>();
             silent->Open(Rig::kSilentChannel);
-            hostkit::WaitUntil([&] { return TheRig().SilentConnections() > connections; }, kStartLimit);
+            hostkit::WaitUntil([&] { return TheRig().SilentConnections() > connections; },
+                               kStartLimit);
             std::this_thread::sleep_for(150ms);  // inside its read
             started = Clock::now();
             silent->Close();
@@ -289,6 +340,33 @@ void CloseWithDeadServer(benchmark::State& state) {
     state.counters["load"] = LoadAverage();
 }
 BENCHMARK(CloseWithDeadServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kRefusedRuns = 10;
+
+// A camera that refuses the password: the error comes from its answer, not
+// from the 30 s timeout.
+void RefusedLogin(benchmark::State& state) {
+    TheRig();
+    std::vector<double> refused;
+    for (auto _ : state) {
+        for (int run = 0; run < kRefusedRuns; ++run) {
+            Player player;
+            const auto opened = Clock::now();
+            player.Open(Rig::kRefusedChannel);
+            if (hostkit::WaitUntil(
+                    [&] { return player.ErrorAt(vidrexsdk::kCameraLoginRefused).has_value(); },
+                    kStartLimit)) {
+                refused.push_back(
+                    Milliseconds(*player.ErrorAt(vidrexsdk::kCameraLoginRefused) - opened));
+            }
+        }
+    }
+    state.counters["refused_ms"] = Median(refused);
+    state.counters["refused_max_ms"] =
+        refused.empty() ? 0.0 : *std::max_element(refused.begin(), refused.end());
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(RefusedLogin)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace live_bench

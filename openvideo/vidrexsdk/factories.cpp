@@ -4,8 +4,8 @@
 #include <new>
 
 #include "picture/vidrex_picture.h"
-#include "vidrex.h"
 #include "stream_counters.h"
+#include "vidrex.h"
 #include "vidrexsdk.h"
 
 VIDREX_API Vidrex* GetVidrex() {

@@ -772,8 +772,8 @@ LONG Vidrex::SetAudioSendMute(LONG value) {
     if (value == 0 && stream_ && stream_->live) {
         const ChannelRecords* records = stream_->device->FindChannel(stream_->channel);
         PostError(EventRoute::kMain, kNoTalkBack,
-                  "talk-back is not possible: " + ShownSource(*records->live) +
-                      " has no backchannel for the host's sound");
+                  "channel " + std::to_string(stream_->channel) + ": talk-back is not possible: " +
+                      ShownSource(*records->live) + " has no backchannel for the host's sound");
         return kNoTalkBack;
     }
     sendMute_ = value;

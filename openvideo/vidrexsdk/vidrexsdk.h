@@ -5,6 +5,8 @@
 // for host developers.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32/win32.h"
 
 namespace vidrexsdk {
@@ -31,23 +33,25 @@ inline constexpr LONG kInvalidWindow = 12;     // SetDisplayWindow: not a window
 inline constexpr LONG kNoDevicesFile = 13;     // the device file is unset, missing or invalid
 // A channel's live source (a camera's rtsp:// address or a media file),
 // reported through OnError while its stream runs:
-inline constexpr LONG kCameraLoginRefused = 14;  // the camera refused the user name and password
-inline constexpr LONG kSourceUnreachable = 15;   // no answer in time, an error answer, an unreadable file
+inline constexpr LONG kCameraLoginRefused = 14;  // the camera refused the login
+inline constexpr LONG kSourceUnreachable = 15;   // no answer in time, an error, no file
 inline constexpr LONG kNoVideoStream = 16;       // the source has no video stream
-inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or audio that cannot be played
+inline constexpr LONG kUnsupportedCodec = 17;    // video not H.264/H.265, or unplayable audio
 inline constexpr LONG kLinkLost = 18;            // a camera's stream broke off; reconnecting
-inline constexpr LONG kDamagedVideo = 19;        // damaged video; the picture resumes at a key frame
+inline constexpr LONG kDamagedVideo = 19;        // damaged video, until the next key frame
 // The received audio and the send direction:
 inline constexpr LONG kAudioDeviceUnavailable = 20;  // the system's audio output cannot be opened
 inline constexpr LONG kNoTalkBack = 21;  // talk-back asked of a source without a backchannel
 // A channel's recordings folder:
 inline constexpr LONG kUnreadableRecording = 22;  // a recorded file cannot be read (it is skipped)
-inline constexpr LONG kFormatChange = 23;  // a clip's range crosses a change of video format
+inline constexpr LONG kFormatChange = 23;         // a clip's range crosses a change of video format
 
 // GetConnectStatus.
 inline constexpr LONG kConnectUnknown = -1;  // unknown device, or no device file
-inline constexpr LONG kConnectRefused = -2;  // wrong user name or password, or the camera refused them
-inline constexpr LONG kConnectNoAnswer = -3;  // the live source gave no usable video within its timeout
+// Wrong user name or password, or the camera refused them.
+inline constexpr LONG kConnectRefused = -2;
+// The live source gave no usable video within its timeout.
+inline constexpr LONG kConnectNoAnswer = -3;
 inline constexpr LONG kConnected = 1;
 // GetOpenStatus.
 inline constexpr LONG kNotOpen = -1;
@@ -56,8 +60,8 @@ inline constexpr LONG kOpen = 1;
 // GetPlayState and OnPlayStatus(channel, status).
 inline constexpr LONG kStopped = 0;  // no stream open
 inline constexpr LONG kPaused = 1;
-inline constexpr LONG kPlaying = 2;  // at any speed, either direction
-inline constexpr LONG kAtEdge = 3;   // played to the end (or back to the start) of a recording
+inline constexpr LONG kPlaying = 2;     // at any speed, either direction
+inline constexpr LONG kAtEdge = 3;      // played to the end (or back to the start) of a recording
 inline constexpr LONG kConnecting = 4;  // a live source: connecting or reconnecting, no picture yet
 
 // OnDevStatus(channel, status): channel 0 is the device as a whole.
@@ -92,3 +96,20 @@ inline constexpr int kClipHeight = 180;
 inline constexpr int kClipFramesPerSecond = 10;
 
 }  // namespace vidrexsdk
+
+// What the stream of a channel with a live source (or the archive video of
+// a recordings folder: frames decoded and painted, the picture size) has
+// done since it was opened, for diagnostics and benchmarks. Counts only
+// grow.
+struct VidrexStreamCounters {
+    std::int64_t packets;        // video and audio packets read
+    std::int64_t decodedFrames;  // video frames decoded
+    std::int64_t paintedFrames;  // frames painted into the window
+    std::int64_t damagedFrames;  // packets or frames the decoder found damaged
+    std::int64_t audioPackets;   // audio packets handed to the audio path
+    std::int64_t connections;    // successful connections (1 + reconnections)
+    LONG width;                  // the stream's own size; 0 before the first picture
+    LONG height;
+    LONG decoderThreads;   // threads the video decoder runs on
+    LONG converterBuilds;  // times the scaler was set up (a size, format or zoom change)
+};

@@ -1,7 +1,10 @@
 #include "media_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -25,23 +28,24 @@ int DefaultKilobits(const MediaSpec& spec) {
 std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::string& output) {
     const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
     const std::string rate = std::to_string(spec.framesPerSecond);
-    const int kilobits = spec.kilobitsPerSecond > 0 ? spec.kilobitsPerSecond : DefaultKilobits(spec);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
-                                     "-y"};
+    const int kilobits =
+        spec.kilobitsPerSecond > 0 ? spec.kilobitsPerSecond : DefaultKilobits(spec);
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel",
+                                     "error",  "-nostdin",     "-y"};
     if (spec.video != "none") {
         args.insert(args.end(), {"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate});
     }
     const bool g711 = spec.audio == "pcmu" || spec.audio == "pcma";
     if (spec.audio != "none") {
-        args.insert(args.end(), {"-f", "lavfi", "-i",
-                                 std::string("sine=frequency=440:sample_rate=") +
-                                     (g711 ? "8000" : "48000")});
+        args.insert(args.end(),
+                    {"-f", "lavfi", "-i",
+                     std::string("sine=frequency=440:sample_rate=") + (g711 ? "8000" : "48000")});
     }
     args.insert(args.end(), {"-t", std::to_string(spec.seconds)});
     if (spec.video != "none") {
-        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-b:v", std::to_string(kilobits) + "k",
-                                 "-maxrate", std::to_string(kilobits) + "k", "-bufsize",
-                                 std::to_string(kilobits) + "k"});
+        args.insert(args.end(),
+                    {"-pix_fmt", "yuv420p", "-b:v", std::to_string(kilobits) + "k", "-maxrate",
+                     std::to_string(kilobits) + "k", "-bufsize", std::to_string(kilobits) + "k"});
     }
     if (spec.video == "none") {
         args.insert(args.end(), {"-vn"});
@@ -55,8 +59,8 @@ std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::strin
             args.insert(args.end(), {"-tag:v", "hvc1"});
         }
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                                 "zerolatency", "-g", rate, "-keyint_min", rate});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
+                                 "-g", rate, "-keyint_min", rate});
     }
     if (spec.audio == "aac") {
         args.insert(args.end(), {"-c:a", "aac", "-b:a", "64k"});
@@ -70,6 +74,28 @@ std::vector<std::string> FfmpegArguments(const MediaSpec& spec, const std::strin
     args.insert(args.end(), {"-f", format, output});
     return args;
 }
+
+// An exclusive lock on a file, held while the object lives.
+class FileLock {
+  public:
+    explicit FileLock(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // lets the lock go
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -102,11 +128,16 @@ std::optional<std::filesystem::path> MakeMedia(const MediaSpec& spec,
         return target;
     }
     std::filesystem::create_directories(cacheFolder, ignored);
+    // Test programs run side by side: one makes the file, the others wait
+    // for it instead of making it too.
+    const FileLock lock(cacheFolder / (spec.FileName() + ".lock"));
+    if (std::filesystem::is_regular_file(target, ignored)) {
+        return target;
+    }
     const std::filesystem::path partial =
         cacheFolder / (spec.FileName() + ".part-" + std::to_string(::getpid()));
-    auto ffmpeg =
-        ChildProcess::Start(FfmpegArguments(spec, partial.string()), cacheFolder / "ffmpeg.log",
-                            error);
+    auto ffmpeg = ChildProcess::Start(FfmpegArguments(spec, partial.string()),
+                                      cacheFolder / "ffmpeg.log", error);
     if (!ffmpeg) {
         return std::nullopt;
     }

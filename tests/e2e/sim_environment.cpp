@@ -27,6 +27,13 @@ SimEnvironment::SimEnvironment() : device_(hostkit::MakeDevice()) {
     EXPECT_TRUE(hostkit::WriteDevicesFile(device_, files_.Path() / "devices.json", error)) << error;
 }
 
+void SimEnvironment::NameCamera(LONG channel, const std::string& address) {
+    device_.cameraChannel = channel;
+    device_.cameraAddress = address;
+    std::string error;
+    EXPECT_TRUE(hostkit::WriteDevicesFile(device_, files_.Path() / "devices.json", error)) << error;
+}
+
 HostWindow::HostWindow(int width, int height) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &HostProc;

@@ -38,6 +38,10 @@ class SimEnvironment {
     SimEnvironment& operator=(const SimEnvironment&) = delete;
 
     const SimDevice& Device() const { return device_; }
+    // Names a camera at this rtsp:// address as the device's `channel` (its
+    // live video, with the device's user name and password) and writes the
+    // device file again.
+    void NameCamera(LONG channel, const std::string& address);
     // A path for a file the test makes (snapshots, clips).
     std::filesystem::path File(const std::string& name) const { return files_.Path() / name; }
     test_support::LogReader Log() const { return drive_.Log(); }

@@ -116,7 +116,8 @@ void ScriptedRtspPeer::Serve(int client) {
         }
         received.append(chunk, static_cast<std::size_t>(got));
         std::size_t end;
-        while (next < script_.replies.size() && (end = received.find("\r\n\r\n")) != std::string::npos) {
+        while (next < script_.replies.size() &&
+               (end = received.find("\r\n\r\n")) != std::string::npos) {
             const std::string request = received.substr(0, end + 4);
             received.erase(0, end + 4);
             std::string reply = script_.replies[next++];

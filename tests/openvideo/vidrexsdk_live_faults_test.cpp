@@ -28,9 +28,10 @@ int ClosedPort() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
+    EXPECT_TRUE(bound);
     return ntohs(address.sin_port);
 }
 
@@ -115,9 +116,18 @@ std::string NoiseFrames() {
     std::string frames;
     std::uint32_t seed = 12345;
     for (int packet = 0; packet < 200; ++packet) {
-        std::string rtp = {'\x80', '\x60', static_cast<char>(packet >> 8),
-                           static_cast<char>(packet), 0, 0, 0, static_cast<char>(packet), 0, 0,
-                           0, 1};
+        std::string rtp = {'\x80',
+                           '\x60',
+                           static_cast<char>(packet >> 8),
+                           static_cast<char>(packet),
+                           0,
+                           0,
+                           0,
+                           static_cast<char>(packet),
+                           0,
+                           0,
+                           0,
+                           1};
         for (int i = 0; i < 600; ++i) {
             seed = seed * 1103515245U + 12345U;
             rtp.push_back(static_cast<char>(seed >> 16));
@@ -155,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"Garbage", {{"\x00\xff\xfe garbage\r\n\r\n"s}, "", true}},
         MalformedCase{"NoStatusLine", {{"hello\r\n\r\n"}, "", false}},
-        MalformedCase{"NoCSeq", {{"RTSP/1.0 200 OK\r\n\r\n", "RTSP/1.0 200 OK\r\n\r\n"}, "", false}},
+        MalformedCase{"NoCSeq",
+                      {{"RTSP/1.0 200 OK\r\n\r\n", "RTSP/1.0 200 OK\r\n\r\n"}, "", false}},
         MalformedCase{"EndlessHeader",
                       {{"RTSP/1.0 200 OK\r\nX: " + std::string(200000, 'a')}, "", true}},
         MalformedCase{"ContentLengthBeyondTheBody",
@@ -168,18 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
                                            "m=\r\nc=IN IP4 999.1.1.1\r\n")},
                        "",
                        false}},
-        MalformedCase{"RedirectToAnotherProtocol",
-                      {{"RTSP/1.0 302 Found\r\nCSeq: $CSEQ\r\nLocation: http://127.0.0.1:1/x\r\n\r\n"},
-                       "",
-                       false}},
+        MalformedCase{
+            "RedirectToAnotherProtocol",
+            {{"RTSP/1.0 302 Found\r\nCSeq: $CSEQ\r\nLocation: http://127.0.0.1:1/x\r\n\r\n"},
+             "",
+             false}},
         MalformedCase{"UnauthorizedWithoutAChallenge",
                       {{kOptions, "RTSP/1.0 401 Unauthorized\r\nCSeq: $CSEQ\r\n\r\n"}, "", true}},
         MalformedCase{"NoiseForVideo",
                       {{kOptions, Describe(kH264Sdp), kSetup, kPlay}, NoiseFrames(), false}},
         MalformedCase{"InterleavedFrameLongerThanSent",
-                      {{kOptions, Describe(kH264Sdp), kSetup, kPlay},
-                       "$\0\xff\xff\x80"s,
-                       true}}),
+                      {{kOptions, Describe(kH264Sdp), kSetup, kPlay}, "$\0\xff\xff\x80"s, true}}),
     [](const ::testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -64,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"number": 1, "live": {"rtsp": "rtsp://cam.example/s", "transport": "udp",
                       "timeoutMs": 2500}})",
                   nullptr},
-        FieldCase{"camera with its own login and a query",
-                  R"({"number": 1, "live": {"rtsp": "rtsp://u:s3cret@[2001:db8::1]:8554/live?channel=1&subtype=0"}})",
-                  nullptr},
+        FieldCase{
+            "camera with its own login and a query",
+            R"({"number": 1, "live": {"rtsp": "rtsp://u:s3cret@[2001:db8::1]:8554/live?channel=1&subtype=0"}})",
+            nullptr},
         FieldCase{"media file beside recordings",
                   R"({"number": 1, "live": {"file": "media/lobby.mkv"},
                       "recordings": [{"start": "2024-03-07 12:00:00", "end": "2024-03-07 13:00:00"}]})",

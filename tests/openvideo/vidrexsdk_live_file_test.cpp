@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "vidrexsdk_live_support.h"
 
@@ -41,9 +41,11 @@ enum class Damage { kCorrupted, kCut };
 std::filesystem::path Damaged(const std::filesystem::path& source,
                               const std::filesystem::path& target, Damage damage) {
     std::ifstream in(source, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    std::string bytes = contents.str();
     const std::size_t from = bytes.size() * 2 / 5;
-    const std::size_t length = 188 * 40;
+    const std::size_t length = std::size_t{188} * 40;
     if (damage == Damage::kCorrupted) {
         std::uint32_t seed = 7;
         for (std::size_t i = from; i < from + length; ++i) {
@@ -59,8 +61,7 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
     return target;
 }
 
-class VidrexSdkDamagedFile : public LiveSourceTest,
-                             public ::testing::WithParamInterface<Damage> {};
+class VidrexSdkDamagedFile : public LiveSourceTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(VidrexSdkDamagedFile, IsReportedOnceAndThePictureResumesAtTheNextKeyFrame) {
     const auto media = TestMedia({640, 360, "h264", "aac", 4, 25, "ts"});

@@ -60,7 +60,8 @@ bool LiveSourceTest::WaitPainted(std::int64_t count) {
 }
 
 bool LiveSourceTest::SawPlayStatus(LONG status) {
-    return Listener().WaitFor(Event::kPlayStatus, [&](const Event& e) { return e.second == status; });
+    return Listener().WaitFor(Event::kPlayStatus,
+                              [&](const Event& e) { return e.second == status; });
 }
 
 bool LiveSourceTest::SawDevStatus(LONG status) {

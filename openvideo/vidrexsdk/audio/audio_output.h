@@ -28,11 +28,11 @@ class AudioOutput {
     // Stops the device: no pull runs once the destructor has returned.
     // Never from inside a pull.
     virtual ~AudioOutput() = default;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
 
   protected:
     AudioOutput() = default;
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
 };
 
 // Opens the default audio device and starts pulling from `source`. Null,

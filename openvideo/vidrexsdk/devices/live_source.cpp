@@ -10,8 +10,8 @@ constexpr std::string_view kScheme = "rtsp://";
 
 // FFmpeg reads these query items of an RTSP address as its own transport
 // choices instead of passing them to the camera.
-constexpr std::array<std::string_view, 6> kTransportWords = {"udp",   "tcp",  "multicast",
-                                                             "http",  "https", "filter_src"};
+constexpr std::array<std::string_view, 6> kTransportWords = {"udp",  "tcp",   "multicast",
+                                                             "http", "https", "filter_src"};
 
 struct Parts {
     std::string_view userInfo;  // without the '@'
@@ -22,9 +22,12 @@ struct Parts {
     bool hasQuery = false;
 };
 
-// For an address that begins with kScheme.
+// An address that does not begin with kScheme has no parts.
 Parts Split(std::string_view address) {
     Parts parts;
+    if (address.substr(0, kScheme.size()) != kScheme) {
+        return parts;
+    }
     std::string_view rest = address.substr(kScheme.size());
     const std::size_t authorityEnd = rest.find_first_of("/?");
     std::string_view authority = rest.substr(0, authorityEnd);

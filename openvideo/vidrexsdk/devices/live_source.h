@@ -18,8 +18,8 @@ struct LiveSource {
     // A camera: the rtsp:// address as the file gives it. A file: its path,
     // made absolute against the device file's folder when it was relative.
     std::string address;
-    bool udp = false;          // a camera's transport; TCP by default
-    LONG timeoutMs = 5000;     // a camera: connecting and silence bound
+    bool udp = false;       // a camera's transport; TCP by default
+    LONG timeoutMs = 5000;  // a camera: connecting and silence bound
     bool operator==(const LiveSource&) const = default;
 };
 

@@ -9,7 +9,7 @@ FilePacer::Clock::time_point FilePacer::Due(std::int64_t timestampMicros, Clock:
     } else {
         const std::int64_t gap = timestampMicros - *lastTimestamp_;
         due = gap < 0 || gap > kLongestGapMicros ? lastDue_ + frameInterval_
-                                                  : lastDue_ + std::chrono::microseconds(gap);
+                                                 : lastDue_ + std::chrono::microseconds(gap);
     }
     // Far behind (a stall of the machine): start again from now rather than
     // race through the backlog.

@@ -28,7 +28,6 @@
 #include "media/media_input.h"
 #include "platform/win32/win32.h"
 #include "present/window_painter.h"
-#include "stream_counters.h"
 #include "vidrexsdk.h"
 
 namespace vidrexsdk {

@@ -17,8 +17,7 @@ InputRequest RequestFor(const LiveSource& source, const Device& device) {
 }
 
 std::string ShownSource(const LiveSource& source) {
-    return source.kind == LiveSource::Kind::kCamera ? ShownAddress(source.address)
-                                                    : source.address;
+    return source.kind == LiveSource::Kind::kCamera ? ShownAddress(source.address) : source.address;
 }
 
 }  // namespace vidrexsdk

@@ -21,10 +21,24 @@ constexpr const char* kFileProtocols = "file";
 // would open further files or addresses.
 constexpr const char* kFileFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpegts";
 
-// A camera's stream reveals its codecs in the first packets; waiting for
-// more only delays the first picture.
-constexpr const char* kLiveProbeBytes = "65536";
+// When a camera's session description leaves its codecs open, the first
+// packets show them; waiting for more only delays the first picture.
+constexpr const char* kLiveProbeBytes = "32768";
 constexpr const char* kLiveAnalyzeMicroseconds = "500000";
+
+// A camera's session description names its codecs and carries the video's
+// parameter sets, which is all the decoders need; probing the stream for
+// more would wait for a probe's worth of bytes (a third of a second at 360p)
+// before the first picture.
+bool DescribedEnough(const AVFormatContext& context) {
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVCodecParameters& codec = *context.streams[i]->codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && codec.codec_id == AV_CODEC_ID_NONE) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class Options {
   public:
@@ -139,7 +153,7 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     }
     std::unique_ptr<MediaInput> input(new MediaInput(unique_input_context(raw), gate, request));
     AVFormatContext* context = input->context_.get();
-    error = avformat_find_stream_info(context, nullptr);
+    error = camera && DescribedEnough(*context) ? 0 : avformat_find_stream_info(context, nullptr);
     gate.Disarm();
     if (error < 0) {
         failure = {Classify(error), Reason(error, gate, request)};
@@ -153,7 +167,7 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     }
     const AVCodecID codec = context->streams[video]->codecpar->codec_id;
     if (!SupportedVideo(codec)) {
-        failure = {InputProblem::kUnsupportedCodec,
+        failure = {InputProblem::kUnsupportedVideo,
                    std::string("its video is ") + avcodec_get_name(codec) + ", not H.264 or H.265"};
         return nullptr;
     }

@@ -38,7 +38,7 @@ enum class InputProblem {
     kRefused,           // the camera refused the credentials (401, 403)
     kUnreachable,       // no answer, an error answer, or an unreadable file
     kNoVideo,           // no video stream
-    kUnsupportedCodec,  // video that is neither H.264 nor H.265
+    kUnsupportedVideo,  // video that is neither H.264 nor H.265
 };
 
 struct InputFailure {

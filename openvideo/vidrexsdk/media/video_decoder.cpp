@@ -12,8 +12,8 @@ namespace {
 constexpr int kSingleThreadPixels = 1920 * 1088;
 constexpr int kMostFrameThreads = 4;
 
-int ThreadsFor(const AVCodecParameters& parameters) {
-    if (parameters.width * parameters.height <= kSingleThreadPixels) {
+int ThreadsFor(int width, int height) {
+    if (width * height <= kSingleThreadPixels) {
         return 1;
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -23,13 +23,19 @@ int ThreadsFor(const AVCodecParameters& parameters) {
 }  // namespace
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const AVCodecParameters& parameters,
-                                                 AVRational timeBase, std::string& problem) {
-    unique_codec_context context =
-        OpenDecoderContext(parameters, timeBase, ThreadsFor(parameters), problem);
+                                                 AVRational timeBase, std::string& problem,
+                                                 int width, int height) {
+    const int threads = width > 0 && height > 0 ? ThreadsFor(width, height)
+                                                : ThreadsFor(parameters.width, parameters.height);
+    unique_codec_context context = OpenDecoderContext(parameters, timeBase, threads, problem);
     if (!context) {
         return nullptr;
     }
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(context)));
+}
+
+bool VideoDecoder::NeedsMoreThreadsFor(int width, int height) const {
+    return ThreadsFor(width, height) > context_->thread_count;
 }
 
 int VideoDecoder::Send(const AVPacket& packet) {

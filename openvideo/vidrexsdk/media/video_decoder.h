@@ -16,9 +16,15 @@ namespace vidrexsdk {
 class VideoDecoder {
   public:
     // Null, with `problem` set, when the codec has no decoder here or cannot
-    // be opened with these parameters.
+    // be opened with these parameters. The picture's size chooses the
+    // threads: the parameters' own, or `width` by `height` when given (a
+    // camera's description may leave the size to the first picture).
     static std::unique_ptr<VideoDecoder> Open(const AVCodecParameters& parameters,
-                                              AVRational timeBase, std::string& problem);
+                                              AVRational timeBase, std::string& problem,
+                                              int width = 0, int height = 0);
+    // True when a picture of this size needs more threads than this decoder
+    // has.
+    bool NeedsMoreThreadsFor(int width, int height) const;
 
     // avcodec_send_packet and avcodec_receive_frame: 0, AVERROR(EAGAIN),
     // AVERROR_EOF or a decoding error.
