@@ -1,5 +1,7 @@
 #include "present/window_presenter.h"
 
+#include <algorithm>
+
 #include "platform/win32/win32.h"
 
 namespace vidrexsdk {
@@ -9,7 +11,8 @@ std::optional<ClientSize> WindowClientSize(HWND window) {
     if (window == nullptr || IsWindow(window) == FALSE || GetClientRect(window, &client) == FALSE) {
         return std::nullopt;
     }
-    return ClientSize{client.right - client.left, client.bottom - client.top};
+    return ClientSize{std::min<int>(client.right - client.left, kMaxPaintedWidth),
+                      std::min<int>(client.bottom - client.top, kMaxPaintedHeight)};
 }
 
 bool PresentFrame(HWND window, const FrameImage& image) {
