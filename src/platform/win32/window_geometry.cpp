@@ -9,8 +9,6 @@
 #include "platform/win32/window_table.h"
 
 using win32_internal::LockedWindow;
-using win32_internal::Window;
-using win32_internal::WindowTable;
 
 namespace win32_internal {
 
