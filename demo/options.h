@@ -22,7 +22,7 @@ struct Options {
     int alarmWaitSeconds = 0;
     bool help = false;
 
-    bool Runs(const std::string& scenario) const { return scenarios.count(scenario) != 0; }
+    bool Runs(const std::string& scenario) const { return scenarios.contains(scenario); }
 };
 
 // Parses argv; on a mistake returns nothing and sets `error`.

@@ -125,7 +125,7 @@
 #endif
 
 /* Major version in the high 16 bits, minor in the low 16. */
-#define MEDIAPLAYER_MAKE_VERSION(major, minor) ((major)*0x10000u + (minor))
+#define MEDIAPLAYER_MAKE_VERSION(major, minor) ((major)*0x10000U + (minor))
 #define MEDIAPLAYER_API_VERSION MEDIAPLAYER_MAKE_VERSION(0, 2)
 
 /* A player of the module's table; 0 is no player. */

@@ -11,8 +11,8 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "platform/win32/win32.h"
 
@@ -44,7 +44,7 @@ void CloseSocket(NativeSocket socket) {
     ::close(socket);
 }
 std::string LastSocketError() {
-    return std::strerror(errno);
+    return std::generic_category().message(errno);
 }
 bool StartSockets() {
     return true;

@@ -18,6 +18,8 @@ inline bool SetEnvironment(const std::string& name, const std::string& value) {
 #if defined(_WIN32)
     return _putenv_s(name.c_str(), value.c_str()) == 0;
 #else
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): hosts set the libraries' variables before their
+    // threads start
     return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 #endif
 }
@@ -26,6 +28,7 @@ inline void UnsetEnvironment(const std::string& name) {
 #if defined(_WIN32)
     _putenv_s(name.c_str(), "");
 #else
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): as SetEnvironment
     ::unsetenv(name.c_str());
 #endif
 }

@@ -34,7 +34,9 @@ void* CPlaybackCB::ScalarDeletingDestructor(unsigned flags) {
     if ((flags & kDeletingDestructorFreesMemory) != 0) {
         ::operator delete(this);
     }
-    return this;
+    // The vendor's contract returns the address, freed or not; it is never
+    // used again.
+    return this;  // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 // Each handler copies its callback field once and tests and calls that copy,

@@ -36,7 +36,7 @@ MediaPlayerResult Guarded(Body&& body) noexcept {
         return MEDIAPLAYER_ERROR_OUT_OF_MEMORY;
     } catch (CException* exception) {
         exception->Delete();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): reported through the result
+    } catch (...) {  // reported through the result
     }
     return MEDIAPLAYER_ERROR_FAILED;
 }

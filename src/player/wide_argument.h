@@ -18,6 +18,9 @@ class WideArgument {
   public:
     static constexpr std::size_t kStackChars = 256;
 
+    // stack_ is left uninitialised: it is filled before it is read, and a
+    // callback's hot path should not clear 1 KiB it may not use.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     explicit WideArgument(const char* text) {
         if (text == nullptr) {
             return;
@@ -57,7 +60,7 @@ class WideArgument {
     }
 
     const wchar_t* text_ = nullptr;
-    std::array<wchar_t, kStackChars> stack_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<wchar_t, kStackChars> stack_;
     std::wstring heap_;
 };
 

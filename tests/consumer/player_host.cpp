@@ -85,7 +85,7 @@ int main() {
             framed = WaitFor([&] { return frameTimes > 0; });
         }
         player.Dispose();
-        disposed = window != nullptr && !IsWindow(window);
+        disposed = window != nullptr && IsWindow(window) == FALSE;
         DestroyWindow(host);
     }
     SimDeviceTearDown(&device);
@@ -94,8 +94,8 @@ int main() {
         std::printf(
             "player host: FAILED (host window %s, playing %d, frame times %d, disposed %d, "
             "%d error(s))\n",
-            host != nullptr ? "made" : "not made", played, frameTimes.load(), disposed,
-            errors.load());
+            host != nullptr ? "made" : "not made", played ? 1 : 0, frameTimes.load(),
+            disposed ? 1 : 0, errors.load());
         return 1;
     }
     std::printf("player host: OK, played live with %d frame time(s)\n", frameTimes.load());

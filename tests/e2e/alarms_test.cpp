@@ -20,8 +20,6 @@
 // The error codes the simulated receiver documents.
 #include "vidrexevt/vidrexevt.h"
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 

@@ -105,7 +105,7 @@ TEST_F(ExportE2E, ShortRangeDownloadsIntoAnMp4WithRisingProgress) {
     EXPECT_EQ(std::string(head + 4, 4), "ftyp");
 
     const auto logged = environment_.Log().Containing(L"[OnMP4DownloadStatus] status[100]");
-    ASSERT_EQ(logged.size(), 1u);
+    ASSERT_EQ(logged.size(), 1U);
     EXPECT_EQ(logged.front().method, L"OnMP4DownloadStatus");
 }
 

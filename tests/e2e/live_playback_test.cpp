@@ -63,8 +63,8 @@ TEST(LivePlaybackE2E, PlaysIntoItsWindowAndReportsFromOtherThreads) {
     player->Dispose();
     EXPECT_FALSE(IsWindow(window));
     const auto log = environment.Log();
-    EXPECT_EQ(log.WithMessage(L"Dispose starting...").size(), 1u);
-    EXPECT_EQ(log.WithMessage(L"Dispose finished!").size(), 1u);
+    EXPECT_EQ(log.WithMessage(L"Dispose starting...").size(), 1U);
+    EXPECT_EQ(log.WithMessage(L"Dispose finished!").size(), 1U);
     EXPECT_FALSE(log.Containing(L"[OnPlayStatus] channel[1] status[2]").empty());
     EXPECT_TRUE(log.Parse().wellFormed);
 }

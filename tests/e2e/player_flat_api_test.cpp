@@ -95,7 +95,7 @@ class PlayerFlatApiE2E : public ::testing::Test {
                                     Utf16(device.userName).c_str(), Utf16(password).c_str(),
                                     channel < 0 ? device.channel : channel, nullptr, 1, 0, &player),
                   MEDIAPLAYER_OK);
-        EXPECT_NE(player, 0u);
+        EXPECT_NE(player, 0U);
         return player;
     }
     MediaPlayerWindow Build(MediaPlayerHandle player) {
@@ -103,7 +103,7 @@ class PlayerFlatApiE2E : public ::testing::Test {
         EXPECT_EQ(MediaPlayerBuildWindow(player, host_.Handle(), &window), MEDIAPLAYER_OK);
         return window;
     }
-    int32_t PlayStatus(MediaPlayerHandle player) {
+    static int32_t PlayStatus(MediaPlayerHandle player) {
         int32_t status = 7;
         EXPECT_EQ(MediaPlayerGetPlayStatus(player, &status), MEDIAPLAYER_OK);
         return status;
@@ -143,7 +143,7 @@ TEST_F(PlayerFlatApiE2E, PlaysLiveAndReportsThroughTheContextsCallbacksWithUtf16
     const size_t framesAtRelease = events_.FrameCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     EXPECT_EQ(events_.FrameCount(), framesAtRelease) << "a frame time came after the release";
-    EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1u);
+    EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1U);
 }
 
 // Three players of one C host, each with its own context: every callback
@@ -314,7 +314,7 @@ TEST_F(PlayerFlatApiE2E, TextsLongerThanTheirFieldsAreRefusedWithTheirOwnCode) {
             EXPECT_EQ(connected, 0) << "a wrong password";
             EXPECT_EQ(MediaPlayerRelease(player), MEDIAPLAYER_OK);
         } else {
-            EXPECT_EQ(player, 0u);
+            EXPECT_EQ(player, 0U);
             EXPECT_EQ(connected, 7);
         }
     }
@@ -435,7 +435,7 @@ TEST_F(PlayerFlatApiE2E, ReleaseFromInsideTheFrameTimeCallback) {
     EXPECT_EQ(result.load(), MEDIAPLAYER_OK);
     int32_t status = 7;
     EXPECT_EQ(MediaPlayerGetPlayStatus(player, &status), MEDIAPLAYER_ERROR_INVALID_HANDLE);
-    EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1u);
+    EXPECT_EQ(environment_.Log().WithMessage(L"Dispose finished!").size(), 1U);
     // The window ends on its own thread, this one, once it takes its messages.
     EXPECT_TRUE(
         test_support::WaitTakingMessages([&] { return !IsWindow(static_cast<HWND>(window)); }));
@@ -466,7 +466,7 @@ TEST_F(PlayerFlatApiE2E, AManagedHostWritesToTheModulesLog) {
     EXPECT_EQ(MediaPlayerWriteLog(u"Exception occur: thrown by the host", u"FrameRender"),
               MEDIAPLAYER_OK);
     const auto entries = environment_.Log().WithMessage(L"Exception occur: thrown by the host");
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 1U);
     EXPECT_EQ(entries.front().method, L"FrameRender");
     EXPECT_EQ(MediaPlayerWriteLog(nullptr, u"FrameRender"), MEDIAPLAYER_ERROR_INVALID_ARGUMENT);
 }

@@ -93,8 +93,9 @@ TEST_F(ExportTest, CancelBeforeAnyExportNamesTheDevicesChannel) {
 TEST_F(ExportTest, CancelStillNamesTheTextsAfterTheHostFreedThem) {
     Initialize();
     const auto hostText = [](const char* text) {
-        auto copy = std::make_unique<char[]>(std::strlen(text) + 1);
-        std::strcpy(copy.get(), text);
+        const std::size_t size = std::strlen(text) + 1;
+        auto copy = std::make_unique<char[]>(size);
+        std::memcpy(copy.get(), text, size);
         return copy;
     };
     auto start = hostText(kStart);

@@ -34,7 +34,7 @@ struct OutRef {
 };
 struct Text {
     std::optional<std::string> value;  // nullopt: a null pointer
-    const char* pointer;
+    const char* pointer = nullptr;
 };
 using Arg = std::variant<LONG, Text, const void*, OutRef>;
 

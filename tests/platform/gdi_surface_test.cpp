@@ -34,7 +34,7 @@ struct Brush {
 class Surface : public ::testing::Test {
   protected:
     void SetUp() override { MessageLog::Instance().Clear(); }
-    COLORREF PixelAt(HWND hwnd, int x, int y) {
+    static COLORREF PixelAt(HWND hwnd, int x, int y) {
         HDC dc = GetDC(hwnd);
         const COLORREF color = GetPixel(dc, x, y);
         ReleaseDC(hwnd, dc);

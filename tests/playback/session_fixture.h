@@ -53,7 +53,7 @@ class SessionFixture : public ::testing::Test {
 
     // OnInitialize with the recorded host callbacks; names the sink's two
     // views "S" (listener) and "cb" (callback object) in recorded lines.
-    int Initialise(CPlaybackControlApp& session) {
+    static int Initialise(CPlaybackControlApp& session) {
         const int result = session.OnInitialize(Window(), host_calls::Play(), host_calls::Device(),
                                                 host_calls::Error());
         NameSink(session);

@@ -234,6 +234,9 @@ TEST(SinkViews, TheSinkIsItsListenerAndDiesWholeThroughItsCallBackView) {
     // sink's destructor clears its callbacks: a late event reaches no host.
     IAppCallBack* view = sink.release();
     view->ScalarDeletingDestructor(kDeletingDestructorFreesMemory);
+    // Slot 0 frees the sink through the vendor's table, which the analyzer
+    // does not follow.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 TEST(SinkViews, SlotZeroWithoutTheFreeFlagDestroysButKeepsTheMemory) {

@@ -102,7 +102,7 @@ TEST_F(PlayerOperationsTest, OperationsForwardToTheSessionWithTheirArguments) {
     // In order: the archive call stores the channel that Seek uses.
     const Row rows[] = {
         {"IsNVRConnected",
-         [&] { return LONG{player.IsNVRConnected()}; },
+         [&] { return player.IsNVRConnected() ? LONG{1} : LONG{0}; },
          {"GetConnectStatus()"},
          1},
         {"SetDisplaySize",

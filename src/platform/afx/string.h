@@ -17,9 +17,12 @@
 class CString {
   public:
     CString() = default;
-    CString(const wchar_t* text)
-        : text_(text != nullptr ? text : L"") {}            // NOLINT: implicit like MFC
-    CString(std::wstring text) : text_(std::move(text)) {}  // NOLINT: implicit like MFC
+    // Both implicit, as the framework's own: texts become CStrings where a
+    // CString is taken.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    CString(const wchar_t* text) : text_(text != nullptr ? text : L"") {}
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    CString(std::wstring text) : text_(std::move(text)) {}
 
     template <typename... Args>
     void Format(const wchar_t* format, const Args&... args) {
@@ -30,7 +33,7 @@ class CString {
     int GetLength() const { return static_cast<int>(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }
     const wchar_t* GetString() const { return text_.c_str(); }
-    operator const wchar_t*() const { return text_.c_str(); }  // NOLINT: implicit like MFC
+    operator const wchar_t*() const { return text_.c_str(); }  // NOLINT(google-explicit-constructor): as the framework's
     const std::wstring& str() const { return text_; }
 
     CString& operator+=(const CString& other) {
@@ -44,6 +47,8 @@ class CString {
     using FormatArg = std::variant<std::monostate, const wchar_t*, std::int32_t>;
 
     static FormatArg ToArg(const wchar_t* text) { return text; }
+    // A text given as wchar_t* is a text too, not a pointer to format.
+    // NOLINTNEXTLINE(readability-non-const-parameter)
     static FormatArg ToArg(wchar_t* text) { return text; }
     static FormatArg ToArg(const CString& text) { return text.GetString(); }
     static FormatArg ToArg(const std::wstring& text) { return text.c_str(); }

@@ -186,7 +186,7 @@ void TimerState::Raise() {
         }
         try {
             handler(sender, args);
-        } catch (...) {  // NOLINT(bugprone-empty-catch): System.Timers.Timer swallows them
+        } catch (...) {  // System.Timers.Timer swallows them
         }
     }
     {

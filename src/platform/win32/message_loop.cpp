@@ -51,6 +51,53 @@ void Post(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM l
     queue.wake.notify_all();
 }
 
+// Lock held. The first posted message that passes the filters.
+bool TakePosted(WindowTable& table, ThreadQueue& self, MSG* out, HWND filter, UINT first, UINT last,
+                bool remove) {
+    for (auto it = self.posted.begin(); it != self.posted.end(); ++it) {
+        if (InRange(it->message, first, last) && PassesWindowFilter(table, filter, it->hwnd)) {
+            *out = *it;
+            if (remove) {
+                self.posted.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Lock held. WM_QUIT, which no filter holds back.
+bool TakeQuit(ThreadQueue& self, MSG* out, bool remove) {
+    if (!self.quit) {
+        return false;
+    }
+    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(self.exitCode), 0, TickCount(), POINT{0, 0}};
+    if (remove) {
+        self.quit = false;
+    }
+    return true;
+}
+
+// Lock held. A WM_PAINT for a window of the thread that waits for one.
+bool TakePaint(WindowTable& table, const ThreadQueue& self, MSG* out, HWND filter, UINT first,
+               UINT last, bool remove) {
+    if (!InRange(WM_PAINT, first, last)) {
+        return false;
+    }
+    for (auto& [key, window] : table.windows) {
+        if (window.thread == self.thread && window.paintPending &&
+            PassesWindowFilter(table, filter, window.handle)) {
+            // Taken once: the stand-in keeps no region to validate.
+            if (remove) {
+                window.paintPending = false;
+            }
+            *out = MSG{window.handle, WM_PAINT, 0, 0, TickCount(), POINT{0, 0}};
+            return true;
+        }
+    }
+    return false;
+}
+
 // 1 with a message in *out, 0 with none (only when not waiting), -1 on error.
 int TakeMessage(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool wait) {
     WindowTable& table = WindowTable::Instance();
@@ -69,35 +116,10 @@ int TakeMessage(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool w
             win32_internal::ReceiveOne(lock, *self);
             continue;
         }
-        for (auto it = self->posted.begin(); it != self->posted.end(); ++it) {
-            if (InRange(it->message, first, last) && PassesWindowFilter(table, filter, it->hwnd)) {
-                *out = *it;
-                if (remove) {
-                    self->posted.erase(it);
-                }
-                return 1;
-            }
-        }
-        if (self->quit) {
-            *out = MSG{nullptr, WM_QUIT,     static_cast<WPARAM>(self->exitCode),
-                       0,       TickCount(), POINT{0, 0}};
-            if (remove) {
-                self->quit = false;
-            }
+        if (TakePosted(table, *self, out, filter, first, last, remove) ||
+            TakeQuit(*self, out, remove) ||
+            TakePaint(table, *self, out, filter, first, last, remove)) {
             return 1;
-        }
-        if (InRange(WM_PAINT, first, last)) {
-            for (auto& [key, window] : table.windows) {
-                if (window.thread == self->thread && window.paintPending &&
-                    PassesWindowFilter(table, filter, window.handle)) {
-                    // Taken once: the stand-in keeps no region to validate.
-                    if (remove) {
-                        window.paintPending = false;
-                    }
-                    *out = MSG{window.handle, WM_PAINT, 0, 0, TickCount(), POINT{0, 0}};
-                    return 1;
-                }
-            }
         }
         if (!wait) {
             return 0;

@@ -1,4 +1,5 @@
 // Windows: creation and destruction, and whose they are.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,28 +20,35 @@ bool IsAtom(LPCSTR name) {
     return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
 }
 
-// Lock held. The window and its descendants, parents before children.
-void CollectPreOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
-    Window* window = table.Find(root);
-    if (window == nullptr) {
-        return;
-    }
-    out.push_back(root);
-    for (HWND child : window->children) {
-        CollectPreOrder(table, child, out);
+// Lock held. The window and its descendants, parents before children, each
+// window's children in creation order (or, reversed, in the opposite order).
+// A stack of its own, not recursion: a deep tree of windows cannot overflow
+// the caller's.
+void CollectPreOrder(WindowTable& table, HWND root, std::vector<HWND>& out,
+                     bool childrenReversed = false) {
+    std::vector<HWND> pending{root};
+    while (!pending.empty()) {
+        const HWND handle = pending.back();
+        pending.pop_back();
+        const Window* window = table.Find(handle);
+        if (window == nullptr) {
+            continue;
+        }
+        out.push_back(handle);
+        if (childrenReversed) {
+            pending.insert(pending.end(), window->children.begin(), window->children.end());
+        } else {
+            pending.insert(pending.end(), window->children.rbegin(), window->children.rend());
+        }
     }
 }
 
-// Lock held. The window and its descendants, children before parents.
+// Lock held. The window and its descendants, children before parents: the
+// reverse of a pre-order that takes each window's children last to first.
 void CollectPostOrder(WindowTable& table, HWND root, std::vector<HWND>& out) {
-    Window* window = table.Find(root);
-    if (window == nullptr) {
-        return;
-    }
-    for (HWND child : window->children) {
-        CollectPostOrder(table, child, out);
-    }
-    out.push_back(root);
+    const std::size_t start = out.size();
+    CollectPreOrder(table, root, out, true);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 }
 
 // Ends a window whose WM_NCCREATE or WM_CREATE refused it: children it made
