@@ -39,7 +39,8 @@ Rig& TheRig() {
         auto started = Rig::Start(error);
         if (!started) {
             std::fprintf(stderr, "live benchmarks: %s\n", error.c_str());
-            std::exit(1);
+            // The only exit of the process before the benchmarks run.
+            std::exit(1);  // NOLINT(concurrency-mt-unsafe)
         }
         return started;
     }();

@@ -65,7 +65,8 @@ double ProcessCpuSeconds() {
 
 [[noreturn]] void Die(const std::string& what) {
     std::fprintf(stderr, "recordings benchmarks: %s\n", what.c_str());
-    std::exit(1);
+    // Setup failures end the run from the main thread only.
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe)
 }
 
 // The recordings: six 10 s segments of moving 720p video from 12:00:00.

@@ -18,8 +18,8 @@ inline bool SetEnvironment(const std::string& name, const std::string& value) {
 #if defined(_WIN32)
     return _putenv_s(name.c_str(), value.c_str()) == 0;
 #else
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): hosts set the libraries' variables before their
-    // threads start
+    // Hosts set the libraries' variables before their threads start.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 #endif
 }

@@ -11,10 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace rtspcamera {
 namespace {
@@ -36,7 +35,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+        error = "pipe: " + std::generic_category().message(errno);
         CloseFd(input[0]);
         CloseFd(input[1]);
         return std::nullopt;
@@ -59,7 +58,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     ::close(input[0]);
     ::close(output[1]);
     if (spawned != 0) {
-        error = argv[0] + ": " + std::strerror(spawned);
+        error = argv[0] + ": " + std::generic_category().message(spawned);
         ::close(input[1]);
         ::close(output[0]);
         return std::nullopt;

@@ -20,7 +20,8 @@ DatagramError Error(LONG code, std::string description) {
 // which tells a host developer nothing; the rest says where and what.
 std::string ParserMessage(const json::exception& error) {
     std::string_view message = error.what();
-    if (const auto end = message.find("] "); message.starts_with('[') && end != message.npos) {
+    if (const auto end = message.find("] ");
+        message.starts_with('[') && end != std::string_view::npos) {
         message.remove_prefix(end + 2);
     }
     return std::string(message);
@@ -79,7 +80,7 @@ ParsedDatagram ParseAlarmDatagram(std::string_view bytes, std::size_t receivedSi
                                     " bytes is larger than the " +
                                     std::to_string(kMaxDatagramBytes) + " bytes allowed");
     }
-    if (const auto nul = bytes.find('\0'); nul != bytes.npos) {
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
         return Error(kContainsNul, "datagram contains a NUL byte at offset " + std::to_string(nul));
     }
     json document;

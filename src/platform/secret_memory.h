@@ -25,9 +25,10 @@ struct WipingAllocator {
     using value_type = T;
 
     WipingAllocator() noexcept = default;
+    // Containers rebind their allocator implicitly, as they do std::allocator.
     template <typename U>
-    WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {
-    }  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    WipingAllocator(const WipingAllocator<U>& /*other*/) noexcept {}
 
     T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
     void deallocate(T* block, std::size_t count) noexcept {
@@ -89,7 +90,8 @@ class BasicSecretText {
     bool empty() const noexcept { return text_.empty(); }
     std::basic_string_view<Char> view() const noexcept { return text_; }
     // A view, never a copy: for functions that read a text.
-    operator std::basic_string_view<Char>() const noexcept { return text_; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    operator std::basic_string_view<Char>() const noexcept { return text_; }
     bool operator==(const BasicSecretText& other) const { return text_ == other.text_; }
 
   private:

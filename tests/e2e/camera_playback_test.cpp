@@ -110,7 +110,7 @@ TEST_F(CameraPlaybackE2E, PlaysTheCameraInThePlayersWindowAndComesBackAfterALost
     EXPECT_FALSE(log.Containing(L"[OnPlayStatus] channel[2] status[4]").empty());
     EXPECT_FALSE(log.Containing(L"[OnDevStatus] channel[2] status[0]").empty());
     // The player's session and the device test's.
-    EXPECT_EQ(log.WithMessage(L"Dispose finished!").size(), 2u);
+    EXPECT_EQ(log.WithMessage(L"Dispose finished!").size(), 2U);
     EXPECT_TRUE(log.Parse().wellFormed);
 }
 

@@ -47,7 +47,8 @@ TEST_F(LogChildProcess, EntriesHandedOverAreWrittenBeforeTheProcessEnds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Utilities::WriteException(L"handed over", L"Second");
-        std::exit(0);
+        // What exit does to a log still being written is the point here.
+        std::exit(0);  // NOLINT(concurrency-mt-unsafe)
     });
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(child.Wait(), 0);

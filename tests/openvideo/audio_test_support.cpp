@@ -13,6 +13,8 @@ extern "C" {
 #include <fstream>
 #include <thread>
 
+#include "hostkit/portable_runtime.h"
+
 namespace vidrexsdk_test {
 namespace {
 
@@ -163,13 +165,13 @@ DeviceCapture::~DeviceCapture() = default;
 #else
 DeviceCapture::DeviceCapture() : file_(dir_.Path() / "device.raw") {
     // Read when SDL's audio starts, which is at the device's opening.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    hostkit::SetEnvironment("SDL_AUDIODRIVER", "disk");
+    hostkit::SetEnvironment("SDL_DISKAUDIOFILE", file_.string());
 }
 
 DeviceCapture::~DeviceCapture() {
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_AUDIODRIVER");
+    hostkit::UnsetEnvironment("SDL_DISKAUDIOFILE");
+    hostkit::UnsetEnvironment("SDL_AUDIODRIVER");
 }
 #endif
 

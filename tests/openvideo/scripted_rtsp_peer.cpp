@@ -71,7 +71,7 @@ ScriptedRtspPeer::ScriptedRtspPeer(PeerScript script) : script_(std::move(script
 ScriptedRtspPeer::~ScriptedRtspPeer() {
     if (wake_[1] >= 0) {
         const char stop = 1;
-        (void)!::write(wake_[1], &stop, 1);
+        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &stop, 1);
     }
     if (thread_.joinable()) {
         thread_.join();

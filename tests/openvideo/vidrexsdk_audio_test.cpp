@@ -16,6 +16,7 @@
 #include "audio/audio_sink.h"
 #include "audio/sample_fifo.h"
 #include "audio_test_support.h"
+#include "hostkit/portable_runtime.h"
 #include "vidrexsdk/vidrexsdk.h"
 
 namespace vidrexsdk_test {
@@ -206,11 +207,11 @@ TEST(VidrexSdkAudio, ATrackTheLibraryDoesNotPlayIsRefusedAndOpensNoDevice) {
 
 #if !defined(_WIN32)
 TEST(VidrexSdkAudio, ASystemWithoutAnAudioDeviceIsReportedOnceAndTheStreamGoesOn) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    hostkit::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
     AudioRig audio;
     audio.Controls().on = true;
     audio.Play(kAacTone);
-    unsetenv("SDL_AUDIODRIVER");
+    hostkit::UnsetEnvironment("SDL_AUDIODRIVER");
     const auto reported = audio.Problems();
     ASSERT_EQ(reported.size(), 1U);
     EXPECT_EQ(reported[0].first, kAudioDeviceUnavailable);

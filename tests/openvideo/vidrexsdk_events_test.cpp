@@ -102,7 +102,7 @@ TEST(VidrexSdkEvents, HostMayCallBackIntoTheLibraryFromInsideAnEvent) {
         LONG out = 0;
         const int step = ++reentered;
         vidrex->GetPlayState();
-        SVIDEO_FRAMETIME frameTime;
+        SVIDEO_FRAMETIME frameTime{};
         vidrex->GetFrameTime(&frameTime);
         if (step == 2) {  // paused: Play()
             vidrex->PlayControl(kCommandPlay, 1, out, 1, nullptr);
@@ -158,7 +158,7 @@ TEST(VidrexSdkEvents, PollingThreadAndHostThreadMayCallAtOnce) {
     std::thread poller([&] {
         while (!stop.load()) {
             if (vidrex->GetPlayState() == kPlaying) {
-                SVIDEO_FRAMETIME frameTime;
+                SVIDEO_FRAMETIME frameTime{};
                 vidrex->GetFrameTime(&frameTime);
                 EXPECT_EQ(frameTime.text[sizeof frameTime.text - 1], '\0');
             }

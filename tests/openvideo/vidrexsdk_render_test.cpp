@@ -57,20 +57,18 @@ class VidrexSdkRender : public ::testing::Test {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
                static_cast<std::size_t>(x);
     }
-    static std::set<std::uint32_t> Colours(const SurfaceCopy& s, int top, int bottom, int left,
-                                           int right) {
+    static std::set<std::uint32_t> Colours(const SurfaceCopy& s, const RECT& area) {
         std::set<std::uint32_t> colours;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            for (LONG x = area.left; x < area.right; ++x) {
                 colours.insert(s.pixels[PixelIndex(s, x, y)]);
             }
         }
         return colours;
     }
-    static bool SameRegion(const SurfaceCopy& a, const SurfaceCopy& b, int top, int bottom,
-                           int left, int right) {
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
+    static bool SameRegion(const SurfaceCopy& a, const SurfaceCopy& b, const RECT& area) {
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            for (LONG x = area.left; x < area.right; ++x) {
                 const std::size_t i = PixelIndex(a, x, y);
                 if (a.pixels[i] != b.pixels[i]) {
                     return false;
@@ -80,7 +78,7 @@ class VidrexSdkRender : public ::testing::Test {
         return true;
     }
     static bool Drawn(const SurfaceCopy& s) {
-        return Colours(s, 0, s.height, 0, s.width).size() > 7;
+        return Colours(s, RECT{0, 0, s.width, s.height}).size() > 7;
     }
 
     ScopedDeviceFile file;
@@ -96,7 +94,7 @@ TEST_F(VidrexSdkRender, OpenStreamDrawsTheFrameWithItsTimeBurnedIn) {
     ASSERT_EQ(first.width, kWidth);
     ASSERT_EQ(first.height, kHeight);
     // Seven colour bars across the top.
-    EXPECT_EQ(Colours(first, kHeight / 3, kHeight / 3 + 1, 0, kWidth).size(), 7U);
+    EXPECT_EQ(Colours(first, RECT{0, kHeight / 3, kWidth, kHeight / 3 + 1}).size(), 7U);
 
     // One second later: the seconds of the burned-in time (lower left, right
     // of the middle) change, the channel text (upper left) does not.
@@ -105,9 +103,9 @@ TEST_F(VidrexSdkRender, OpenStreamDrawsTheFrameWithItsTimeBurnedIn) {
     }
     const SurfaceCopy second =
         SettledSurface([&](const SurfaceCopy& s) { return s.pixels != first.pixels; });
-    EXPECT_FALSE(
-        SameRegion(first, second, kHeight * 5 / 6, kHeight, kWidth * 2 / 5, kWidth * 11 / 20));
-    EXPECT_TRUE(SameRegion(first, second, 0, kHeight / 8, 0, kWidth / 8));
+    EXPECT_FALSE(SameRegion(first, second,
+                            RECT{kWidth * 2 / 5, kHeight * 5 / 6, kWidth * 11 / 20, kHeight}));
+    EXPECT_TRUE(SameRegion(first, second, RECT{0, 0, kWidth / 8, kHeight / 8}));
 }
 
 TEST_F(VidrexSdkRender, DigitalZoomMagnifiesAboutTheCentre) {
@@ -118,7 +116,7 @@ TEST_F(VidrexSdkRender, DigitalZoomMagnifiesAboutTheCentre) {
     const SurfaceCopy zoomed =
         SettledSurface([&](const SurfaceCopy& s) { return s.pixels != plain.pixels; });
     // Eight times magnified, the top row shows only the middle bar.
-    const auto row = Colours(zoomed, 0, 1, 0, kWidth);
+    const auto row = Colours(zoomed, RECT{0, 0, kWidth, 1});
     ASSERT_EQ(row.size(), 1U);
     EXPECT_EQ(*row.begin(),
               plain.pixels[static_cast<std::size_t>(kHeight / 3 * kWidth + kWidth / 2)]);
@@ -140,7 +138,7 @@ TEST_F(VidrexSdkRender, DrawingEndsWithTheWindowOrTheStream) {
     ReleaseDC(window_, dc);
     DeleteObject(black);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Colours(Surface(), 0, kHeight, 0, kWidth).size(), 1U);
+    EXPECT_EQ(Colours(Surface(), RECT{0, 0, kWidth, kHeight}).size(), 1U);
 
     // A destroyed window is let go; the stream goes on.
     ASSERT_EQ(V().SetDisplayWindow(window_), kOk);

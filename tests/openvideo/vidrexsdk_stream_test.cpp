@@ -121,7 +121,7 @@ TEST_F(VidrexSdkStream, FrameTimeCarriesTheDevicesUtcOffset) {
     LONG out = 0;
     ASSERT_EQ(recorder.vidrex->OpenArchive(3, "2024-03-07 00:00:00", out, 1, nullptr), kOk);
     recorder.vidrex->PlayControl(kCommandPrevFrame, 1, out, 1, nullptr);
-    SVIDEO_FRAMETIME frameTime;
+    SVIDEO_FRAMETIME frameTime{};
     std::memset(&frameTime, 0x7F, sizeof frameTime);
     recorder.vidrex->GetFrameTime(&frameTime);
     EXPECT_STREQ(frameTime.text, "2024-03-07 00:00:00");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -145,15 +146,15 @@ bool RecordingListener::WaitFor(Event::Kind kind, const std::function<bool(const
                                 Event* found) const {
     std::unique_lock lock(mutex_);
     return arrived_.wait_for(lock, kDeadline, [&] {
-        for (const Event& event : events_) {
-            if (event.kind == kind && match(event)) {
-                if (found != nullptr) {
-                    *found = event;
-                }
-                return true;
-            }
+        const auto hit = std::ranges::find_if(
+            events_, [&](const Event& event) { return event.kind == kind && match(event); });
+        if (hit == events_.end()) {
+            return false;
         }
-        return false;
+        if (found != nullptr) {
+            *found = *hit;
+        }
+        return true;
     });
 }
 
@@ -221,13 +222,13 @@ std::string DevicesWithLive(const std::string& live) {
 }
 
 std::string FrameTimeText(Vidrex& vidrex) {
-    SVIDEO_FRAMETIME frameTime;
+    SVIDEO_FRAMETIME frameTime{};
     vidrex.GetFrameTime(&frameTime);
     return std::string(frameTime.text, strnlen(frameTime.text, sizeof frameTime.text));
 }
 
 LONG FrameTimeOffset(Vidrex& vidrex) {
-    SVIDEO_FRAMETIME frameTime;
+    SVIDEO_FRAMETIME frameTime{};
     vidrex.GetFrameTime(&frameTime);
     return frameTime.value;
 }

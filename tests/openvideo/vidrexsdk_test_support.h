@@ -78,9 +78,9 @@ std::string SegmentRecorderWithFolder(const std::filesystem::path& folder);
 LONG Configure(Vidrex& vidrex, const DeviceLogin& login);
 
 struct Event {
-    enum Kind { kError, kDevStatus, kPlayStatus, kDownloadStatus } kind;
-    LONG first;        // error code, channel, or download status
-    LONG second;       // status (0 for errors and downloads)
+    enum Kind { kError, kDevStatus, kPlayStatus, kDownloadStatus } kind{kError};
+    LONG first{};      // error code, channel, or download status
+    LONG second{};     // status (0 for errors and downloads)
     std::string text;  // description or file name
     std::thread::id thread;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/portable_runtime.h"
 #include "platform/win32/drive.h"
 #include "platform/win32/win32.h"
 #include "support/drive_c.h"
@@ -44,8 +45,7 @@ TEST(DriveMapping, EnvironmentNamesTheRootUnlessSetDriveRootGaveOne) {
     win32_standin::SetDriveRoot(L'C', "");
     win32_standin::SetDriveRoot(L'D', "");
     // The tests set no thread of their own to mapping paths here.
-    ASSERT_EQ(setenv("WIN32_STANDIN_DRIVE_C", "/srv/from-env//", 1),
-              0);  // NOLINT(concurrency-mt-unsafe)
+    ASSERT_TRUE(hostkit::SetEnvironment("WIN32_STANDIN_DRIVE_C", "/srv/from-env//"));
     EXPECT_EQ(win32_standin::GetDriveRoot(L'c'), "/srv/from-env");
     EXPECT_EQ(win32_standin::ToPosixPath(L"C:\\Temp\\a.log"), "/srv/from-env/Temp/a.log");
     EXPECT_EQ(win32_standin::ToPosixPath(L"D:\\a"), "/a") << "only drive C's variable is set";

@@ -12,8 +12,6 @@
 #include "vidrexevt/vidrexevt.h"
 #include "vidrexevt_test_support.h"
 
-extern char** environ;
-
 namespace vidrexevt_test {
 namespace {
 

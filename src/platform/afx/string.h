@@ -33,7 +33,9 @@ class CString {
     int GetLength() const { return static_cast<int>(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }
     const wchar_t* GetString() const { return text_.c_str(); }
-    operator const wchar_t*() const { return text_.c_str(); }  // NOLINT(google-explicit-constructor): as the framework's
+    // Converts implicitly, as the framework's string does.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    operator const wchar_t*() const { return text_.c_str(); }
     const std::wstring& str() const { return text_; }
 
     CString& operator+=(const CString& other) {

@@ -66,14 +66,14 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                LPOVERLAPPED overlapped);
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
               LPOVERLAPPED overlapped);
-DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
-BOOL FlushFileBuffers(HANDLE file);
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+BOOL FlushFileBuffers(HANDLE handle);
 // Moves the end of the file to the current position, cutting or extending it.
-BOOL SetEndOfFile(HANDLE file);
+BOOL SetEndOfFile(HANDLE handle);
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
@@ -81,7 +81,7 @@ inline constexpr DWORD FILE_TYPE_UNKNOWN = 0;
 inline constexpr DWORD FILE_TYPE_DISK = 1;  // a file or a folder
 inline constexpr DWORD FILE_TYPE_CHAR = 2;  // a device
 inline constexpr DWORD FILE_TYPE_PIPE = 3;  // a named pipe or a socket
-DWORD GetFileType(HANDLE file);
+DWORD GetFileType(HANDLE handle);
 
 // Removes a file; a folder is refused with ERROR_ACCESS_DENIED.
 BOOL DeleteFileW(LPCWSTR fileName);
@@ -117,4 +117,4 @@ using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 // (device and inode stand for the volume serial number and the file index)
 // and the time of its last change (ftLastWriteTime, in 100 ns units since
 // 1601 as on Win32; the other two times are left at zero).
-BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information);

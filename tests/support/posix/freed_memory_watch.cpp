@@ -80,16 +80,19 @@ void AppendUtf16Le(std::string& bytes, char32_t c) {
 
 #if FREED_MEMORY_WATCH
 // glibc's own entry points, under the names the hooks forward to.
-extern "C" void __libc_free(void* pointer);                   // NOLINT
-extern "C" void* __libc_realloc(void* pointer, size_t size);  // NOLINT
+extern "C" void __libc_free(void* pointer);
+extern "C" void* __libc_realloc(void* pointer, size_t size);
 
 // Every release of memory in the process passes here (operator delete
 // included); a block that realloc moves is inspected as freed too.
-extern "C" void free(void* pointer) {  // NOLINT
+// The C library's own declarations name the parameters in its reserved style.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" void free(void* pointer) {
     Inspect(pointer);
     __libc_free(pointer);
 }
-extern "C" void* realloc(void* pointer, size_t size) {  // NOLINT
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" void* realloc(void* pointer, size_t size) {
     Inspect(pointer);
     return __libc_realloc(pointer, size);
 }
