@@ -2,6 +2,7 @@
 // them, recording every call. SetListener and delivery exclude each other,
 // as the real receiver promises: once SetListener(null) has returned, no
 // call reaches the old listener.
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -14,6 +15,48 @@ namespace fakes {
 namespace {
 
 class FakeAlarmRcv;
+
+// A reader/writer lock for std::shared_lock and std::unique_lock. Not
+// std::shared_mutex: on mingw that is winpthreads' rwlock, which fails its
+// own assertion now and then when many readers come and go at once.
+class DeliveryGate {
+  public:
+    void lock_shared() {
+        std::unique_lock lock(mutex_);
+        // A waiting writer goes first, so steady deliveries cannot starve
+        // SetListener.
+        changed_.wait(lock, [this] { return !exclusive_ && writersWaiting_ == 0; });
+        ++readers_;
+    }
+    void unlock_shared() {
+        {
+            std::lock_guard lock(mutex_);
+            --readers_;
+        }
+        changed_.notify_all();
+    }
+    void lock() {
+        std::unique_lock lock(mutex_);
+        ++writersWaiting_;
+        changed_.wait(lock, [this] { return !exclusive_ && readers_ == 0; });
+        --writersWaiting_;
+        exclusive_ = true;
+    }
+    void unlock() {
+        {
+            std::lock_guard lock(mutex_);
+            exclusive_ = false;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int readers_ = 0;
+    int writersWaiting_ = 0;
+    bool exclusive_ = false;
+};
 
 std::mutex& RegistryMutex() {
     static std::mutex mutex;
@@ -50,7 +93,7 @@ class FakeAlarmRcv final : public IAlarmRcv {
 
     // Held shared while an event is delivered, exclusively while the listener
     // changes.
-    std::shared_mutex listenerMutex;
+    DeliveryGate listenerMutex;
     IAlarmRcvListener* listener_ = nullptr;
 
   private:
@@ -69,7 +112,7 @@ class FakeAlarmRcv final : public IAlarmRcv {
 // DeleteAlarmRcv waits for it.
 template <typename Deliver>
 bool WithListener(int receiver, Deliver deliver) {
-    std::shared_lock<std::shared_mutex> hold;
+    std::shared_lock<DeliveryGate> hold;
     FakeAlarmRcv* fake = nullptr;
     {
         std::lock_guard lock(RegistryMutex());
