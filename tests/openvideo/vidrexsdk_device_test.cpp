@@ -79,11 +79,7 @@ TEST(VidrexSdkDevice, ConnectAndOpenStatusFollowTheDeviceFile) {
 TEST(VidrexSdkDevice, ConnectStatusNeedsNoLogin) {
     const ScopedDeviceFile file;
     unique_vidrex vidrex(GetVidrex());
-    vidrex->SetIPAddress(kCamera.address);
-    vidrex->SetDeviceType(kCamera.type);
-    vidrex->SetPort(kCamera.port);
-    vidrex->SetUserName(kCamera.userName);
-    vidrex->SetPassword(kCamera.password);
+    GiveLogin(*vidrex, kCamera);
     EXPECT_EQ(vidrex->GetConnectStatus(), kConnected);
     EXPECT_EQ(vidrex->GetOpenStatus(), kNotOpen);
 }

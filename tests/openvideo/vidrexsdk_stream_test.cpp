@@ -222,11 +222,7 @@ TEST_F(VidrexSdkStream, PlayStatusEventsFollowTheStateInOrder) {
 
 TEST_F(VidrexSdkStream, OpenWithoutPosition40LogsInByItself) {
     unique_vidrex vidrex(GetVidrex());
-    vidrex->SetIPAddress(kCamera.address);
-    vidrex->SetDeviceType(kCamera.type);
-    vidrex->SetPort(kCamera.port);
-    vidrex->SetUserName(kCamera.userName);
-    vidrex->SetPassword(kCamera.password);
+    GiveLogin(*vidrex, kCamera);
     LONG out = 0;
     EXPECT_EQ(vidrex->OpenArchive(1, "2024-03-07 13:10:00", out, 1, nullptr), kOk);
     EXPECT_EQ(vidrex->GetOpenStatus(), kOpen);

@@ -77,12 +77,16 @@ std::string ScopedDeviceFile::Path() const {
     return (dir_.Path() / "devices.json").string();
 }
 
-LONG Configure(Vidrex& vidrex, const DeviceLogin& login) {
+void GiveLogin(Vidrex& vidrex, const DeviceLogin& login) {
     vidrex.SetIPAddress(login.address);
     vidrex.SetDeviceType(login.type);
     vidrex.SetPort(login.port);
     vidrex.SetUserName(login.userName);
     vidrex.SetPassword(login.password);
+}
+
+LONG Configure(Vidrex& vidrex, const DeviceLogin& login) {
+    GiveLogin(vidrex, login);
     return vidrex.Op40(1);
 }
 

@@ -74,7 +74,9 @@ class ScopedDeviceFile {
 inline constexpr LONG kOwnFolderChannel = 31;
 std::string SegmentRecorderWithFolder(const std::filesystem::path& folder);
 
-// Gives the Vidrex the login in the system's order, then position 40 with 1.
+// Gives the Vidrex the login in the system's order.
+void GiveLogin(Vidrex& vidrex, const DeviceLogin& login);
+// GiveLogin, then position 40 with 1.
 LONG Configure(Vidrex& vidrex, const DeviceLogin& login);
 
 struct Event {
