@@ -525,7 +525,9 @@ LONG Vidrex::PlayControlLiveLocked(LONG command, LONG parameter, LONG& out) {
                 return kNotOnLive;
             }
             stream_->clock.Play(1, now);
-            if (stream_->live->Ended()) {
+            // Asked as soon as the host has seen the stream stop: the refused
+            // stream's thread may still be on its way out.
+            if (stream_->live->GaveUp()) {
                 // Refused for good last time: playing again is a new try.
                 Retired retired;
                 RetireLocked(std::move(stream_->live), retired);

@@ -48,6 +48,11 @@ LONG LiveStream::PlayStateLocked() const {
     return kStopped;
 }
 
+bool LiveStream::GaveUp() const {
+    const std::lock_guard lock(mutex_);
+    return connection_ == Connection::kEnded;
+}
+
 LONG LiveStream::PlayState() const {
     const std::lock_guard lock(mutex_);
     return PlayStateLocked();

@@ -62,6 +62,9 @@ class LiveStream {
     // True once the thread has ended (after Stop, or when the source refused
     // for good: a refused login, no video, an unsupported codec).
     bool Ended() const { return ended_.load(); }
+    // True from the moment the source is refused for good, when the stopped
+    // play status is reported: the thread may not have ended yet.
+    bool GaveUp() const;
 
     // Waits for a frame being painted into the previous window.
     void SetWindow(HWND window) { painter_.SetWindow(window); }
