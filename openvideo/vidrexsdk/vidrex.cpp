@@ -316,8 +316,10 @@ LONG Vidrex::OpenStream(LONG channel, const char* time, LONG& out) {
         if (records->live) {
             retired = CloseStreamLocked();
             const std::uint64_t id = ++lastStreamId_;
-            stream_ =
-                Stream{id, channel, loggedIn_, *clock, StartLiveLocked(channel, *records), nullptr};
+            // Owned by name until the record takes it: the static analyzer
+            // loses a temporary's owner through the optional's assignment.
+            std::unique_ptr<LiveStream> live = StartLiveLocked(channel, *records);
+            stream_ = Stream{id, channel, loggedIn_, *clock, std::move(live), nullptr};
             PostPlayStatus(channel, kConnecting);
             out = kConnecting;
             return kOk;

@@ -176,48 +176,44 @@ FrameCursor::Result ArchiveStream::NextBackward(bool keysOnly) {
     return result;
 }
 
-void ArchiveStream::DoStep(int direction) {
-    DecodedFrame next;
-    if (direction > 0) {
-        if (!ahead_.empty()) {
-            next = std::move(ahead_.front());
-            ahead_.pop_front();
-        } else if (pending_) {
-            next = std::move(*pending_);
-            pending_.reset();
-        } else {
-            cursor_.StandAt(shown_.time);
-            lastProblem_.clear();
-            const auto result = cursor_.Next(next, lastProblem_);
-            if (result != FrameCursor::Result::kFrame) {
-                if (result == FrameCursor::Result::kError) {
-                    const std::lock_guard lock(mutex_);
-                    HoldAtEdgeLocked(result);
-                }
-                return;
-            }
-        }
-        behind_.push_back(std::move(shown_));
-    } else {
-        if (behind_.empty()) {
-            lastProblem_.clear();
-            const auto result =
-                cursor_.FramesBefore(shown_.time, FramesKept(), behind_, lastProblem_);
-            if (result != FrameCursor::Result::kFrame) {
-                if (result == FrameCursor::Result::kError) {
-                    const std::lock_guard lock(mutex_);
-                    HoldAtEdgeLocked(result);
-                }
-                return;
-            }
-        }
-        next = std::move(behind_.back());
-        behind_.pop_back();
+bool ArchiveStream::TakeStepForward(DecodedFrame& next) {
+    if (!ahead_.empty()) {
+        next = std::move(ahead_.front());
+        ahead_.pop_front();
+    } else if (pending_) {
+        next = std::move(*pending_);
         pending_.reset();
-        ahead_.push_front(std::move(shown_));
+    } else {
+        cursor_.StandAt(shown_.time);
+        lastProblem_.clear();
+        const auto result = cursor_.Next(next, lastProblem_);
+        if (result != FrameCursor::Result::kFrame) {
+            HoldIfUnreadable(result);
+            return false;
+        }
     }
-    // The frames kept around the one shown stay within the budget: the
-    // farthest go first.
+    behind_.push_back(std::move(shown_));
+    return true;
+}
+
+bool ArchiveStream::TakeStepBackward(DecodedFrame& next) {
+    if (behind_.empty()) {
+        lastProblem_.clear();
+        const auto result = cursor_.FramesBefore(shown_.time, FramesKept(), behind_, lastProblem_);
+        if (result != FrameCursor::Result::kFrame) {
+            HoldIfUnreadable(result);
+            return false;
+        }
+    }
+    next = std::move(behind_.back());
+    behind_.pop_back();
+    pending_.reset();
+    ahead_.push_front(std::move(shown_));
+    return true;
+}
+
+void ArchiveStream::TrimKeptFrames() {
+    // The farthest from the frame shown go first.
     while (behind_.size() + ahead_.size() > FramesKept()) {
         if (behind_.size() >= ahead_.size()) {
             behind_.pop_front();
@@ -225,7 +221,24 @@ void ArchiveStream::DoStep(int direction) {
             ahead_.pop_back();
         }
     }
+}
+
+void ArchiveStream::DoStep(int direction) {
+    DecodedFrame next;
+    const bool found = direction > 0 ? TakeStepForward(next) : TakeStepBackward(next);
+    if (!found) {
+        return;
+    }
+    TrimKeptFrames();
     Show(std::move(next), true);
+}
+
+void ArchiveStream::HoldIfUnreadable(FrameCursor::Result result) {
+    // A single frame that is not there is no edge: the stream stays paused.
+    if (result == FrameCursor::Result::kError) {
+        const std::lock_guard lock(mutex_);
+        HoldAtEdgeLocked(result);
+    }
 }
 
 void ArchiveStream::HoldAtEdgeLocked(FrameCursor::Result result) {
@@ -246,64 +259,73 @@ void ArchiveStream::HoldAtEdgeLocked(FrameCursor::Result result) {
 
 void ArchiveStream::Run() {
     std::unique_lock lock(mutex_);
-    std::uint64_t seen = changes_ + 1;  // anchors the first pass
-    Clock::time_point anchorSteady;
-    Micros anchorTime = 0;
+    PlayAnchor anchor;
+    anchor.seen = changes_ + 1;  // anchors the first pass
     while (!stopped_) {
         if (!steps_.empty()) {
-            const auto [id, direction] = steps_.front();
-            steps_.pop_front();
-            lock.unlock();
-            DoStep(direction);
-            lock.lock();
-            stepsDone_ = id;
-            stepDone_.notify_all();
-            continue;
-        }
-        if (state_ != kPlaying) {
+            RunStepLocked(lock);
+        } else if (state_ != kPlaying) {
             wake_.wait(lock, [&] { return stopped_ || !steps_.empty() || state_ == kPlaying; });
-            seen = changes_ + 1;
-            continue;
-        }
-        if (changes_ != seen) {
-            // A new command: the recorder's clock runs on from the frame shown.
-            seen = changes_;
-            anchorSteady = Clock::now();
-            anchorTime = shown_.time;
-        }
-        const LONG speed = speed_;
-        const bool keysOnly = std::abs(speed) > kEveryFrameUpToSpeed;
-        lock.unlock();
-        const auto result = speed > 0 ? NextForward(keysOnly) : NextBackward(keysOnly);
-        lock.lock();
-        if (stopped_) {
-            break;
-        }
-        if (result != FrameCursor::Result::kFrame) {
-            if (changes_ == seen) {
-                HoldAtEdgeLocked(result);
-            }
-            continue;
-        }
-        const Micros next = speed > 0 ? pending_->time : behind_.back().time;
-        const Micros recorded = speed > 0 ? next - anchorTime : anchorTime - next;
-        const auto due = anchorSteady + std::chrono::microseconds(recorded / std::abs(speed));
-        if (wake_.wait_until(lock, due, [&] { return stopped_ || changes_ != seen; })) {
-            continue;  // a command came first: the frame waits for what it says
-        }
-        const bool paint = Clock::now() - due < kLateEnoughToSkip;
-        lock.unlock();
-        if (speed > 0) {
-            DecodedFrame frame = std::move(*pending_);
-            pending_.reset();
-            Show(std::move(frame), paint);
+            anchor.seen = changes_ + 1;
         } else {
-            DecodedFrame frame = std::move(behind_.back());
-            behind_.pop_back();
-            Show(std::move(frame), paint);
+            PlayNextLocked(lock, anchor);
         }
-        lock.lock();
     }
+}
+
+void ArchiveStream::RunStepLocked(std::unique_lock<std::mutex>& lock) {
+    const auto [id, direction] = steps_.front();
+    steps_.pop_front();
+    lock.unlock();
+    DoStep(direction);
+    lock.lock();
+    stepsDone_ = id;
+    stepDone_.notify_all();
+}
+
+void ArchiveStream::PlayNextLocked(std::unique_lock<std::mutex>& lock, PlayAnchor& anchor) {
+    if (changes_ != anchor.seen) {
+        // A new command: the recorder's clock runs on from the frame shown.
+        anchor.seen = changes_;
+        anchor.steady = Clock::now();
+        anchor.time = shown_.time;
+    }
+    const LONG speed = speed_;
+    const bool keysOnly = std::abs(speed) > kEveryFrameUpToSpeed;
+    lock.unlock();
+    const auto result = speed > 0 ? NextForward(keysOnly) : NextBackward(keysOnly);
+    lock.lock();
+    if (stopped_) {
+        return;
+    }
+    if (result != FrameCursor::Result::kFrame) {
+        if (changes_ == anchor.seen) {
+            HoldAtEdgeLocked(result);
+        }
+        return;
+    }
+    const Micros next = speed > 0 ? pending_->time : behind_.back().time;
+    const Micros recorded = speed > 0 ? next - anchor.time : anchor.time - next;
+    const auto due = anchor.steady + std::chrono::microseconds(recorded / std::abs(speed));
+    if (wake_.wait_until(lock, due, [&] { return stopped_ || changes_ != anchor.seen; })) {
+        return;  // a command came first: the frame waits for what it says
+    }
+    const bool paint = Clock::now() - due < kLateEnoughToSkip;
+    lock.unlock();
+    ShowPlayed(speed > 0, paint);
+    lock.lock();
+}
+
+void ArchiveStream::ShowPlayed(bool forward, bool paint) {
+    DecodedFrame frame;
+    if (forward) {
+        frame = std::move(*pending_);
+        pending_.reset();
+    } else {
+        frame = std::move(behind_.back());
+        behind_.pop_back();
+    }
+    Show(std::move(frame), paint);
 }
 
 }  // namespace vidrexsdk

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -95,17 +96,41 @@ class ArchiveStream {
   private:
     ArchiveStream(ArchiveStreamSettings settings, ArchiveStreamReports reports);
 
+    // Where the recorder's clock was anchored to the steady clock: the
+    // command count it was anchored for, and the two times then.
+    struct PlayAnchor {
+        std::uint64_t seen = 0;
+        std::chrono::steady_clock::time_point steady;
+        Micros time = 0;
+    };
+
     void Run();
+    // Under mutex_ (released while it works): one queued single frame.
+    void RunStepLocked(std::unique_lock<std::mutex>& lock);
+    // Under mutex_ (released while decoding and painting): the next frame
+    // played, shown when the recorder's clock reaches it, unless a command
+    // comes first.
+    void PlayNextLocked(std::unique_lock<std::mutex>& lock, PlayAnchor& anchor);
     // Runs on the stream's thread with mutex_ released: the next frame of
     // the way the stream plays, kept until it is shown.
     FrameCursor::Result NextForward(bool keysOnly);
     FrameCursor::Result NextBackward(bool keysOnly);
+    // The frame NextForward (or NextBackward) kept, shown.
+    void ShowPlayed(bool forward, bool paint);
+    // With mutex_ released: single frames. The frame next to the one shown,
+    // from those kept or decoded, and the one shown kept on the other side;
+    // false when there is none that way.
     void DoStep(int direction);
+    bool TakeStepForward(DecodedFrame& next);
+    bool TakeStepBackward(DecodedFrame& next);
+    // Drops kept frames beyond the memory budget.
+    void TrimKeptFrames();
     void Show(DecodedFrame frame, bool paint);
     // Under mutex_: holds at the edge and reports it (or the error).
     void HoldAtEdgeLocked(FrameCursor::Result result);
+    // Takes mutex_: holds and reports when `result` is an unreadable segment.
+    void HoldIfUnreadable(FrameCursor::Result result);
     std::size_t FramesKept() const;
-    void Report(const std::function<void()>& report);
 
     const ArchiveStreamSettings settings_;
     const ArchiveStreamReports reports_;

@@ -1,6 +1,9 @@
 #include "clips/recording_clip.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "media/ffmpeg_error.h"
@@ -59,11 +62,23 @@ class ClipCopier {
         outcome_.problem = std::move(problem);
         return false;
     }
+    // What a packet means for the copy under way.
+    enum class Copied { kGoOn, kRangeEnded, kFailed };
+
+    // Places the reader at the clip's first key frame and opens the file.
+    bool Start(const RecordingSet::SegmentSpan& span);
     bool OpenOutput(const OpenedSegment& first);
-    bool Copy(RecordingPacket& packet, OutputStream& out, Micros origin);
+    // Copies the range's packets; false when cancelled or failed.
+    bool CopyPackets(double totalBytes);
+    // `origin` is the clip's first video frame's time, once there is one.
+    Copied CopyVideo(RecordingPacket& packet, std::optional<Micros>& origin);
+    Copied CopyAudio(RecordingPacket& packet, const std::optional<Micros>& origin);
+    bool Copy(RecordingPacket& in, OutputStream& out, Micros origin);
     // Video packets past the end, waiting to learn whether they are needed.
     bool Hold(const RecordingPacket& packet);
     bool CopyHeld(Micros origin);
+    // Writes the index and closes the file.
+    void Finish();
 
     const std::shared_ptr<const RecordingSet> set_;
     const Micros from_;
@@ -171,73 +186,92 @@ bool ClipCopier::Copy(RecordingPacket& in, OutputStream& out, Micros origin) {
     return true;
 }
 
+bool ClipCopier::Start(const RecordingSet::SegmentSpan& span) {
+    const Micros start = std::max(from_, set_->Segments()[span.first].start);
+    std::string problem;
+    if (!reader_.SeekKeyFrame(start, problem)) {
+        return Fail(kUnreadableRecording, std::move(problem));
+    }
+    return OpenOutput(*reader_.Current());
+}
+
+ClipCopier::Copied ClipCopier::CopyVideo(RecordingPacket& packet, std::optional<Micros>& origin) {
+    // Decode order: every frame shown before the end has begun decoding
+    // before it, so stopping here leaves none half-made.
+    if (packet.decodeTime >= to_) {
+        return Copied::kRangeEnded;
+    }
+    if (!origin) {
+        origin = packet.time;
+    }
+    if (packet.time >= to_) {
+        // Shown after the end: kept only if a frame shown before the end
+        // follows it in decode order (it may refer to it).
+        return Hold(packet) ? Copied::kGoOn : Copied::kFailed;
+    }
+    return CopyHeld(*origin) && Copy(packet, video_, *origin) ? Copied::kGoOn : Copied::kFailed;
+}
+
+ClipCopier::Copied ClipCopier::CopyAudio(RecordingPacket& packet,
+                                         const std::optional<Micros>& origin) {
+    // Audio goes in beside the clip's video only, and only as long as it is
+    // the audio the clip's stream was made for.
+    if (audio_.stream == nullptr || !origin || packet.time < *origin || packet.time >= to_ ||
+        !SameAudio(*audio_.source, *packet.stream->codecpar)) {
+        return Copied::kGoOn;
+    }
+    return Copy(packet, audio_, *origin) ? Copied::kGoOn : Copied::kFailed;
+}
+
+bool ClipCopier::CopyPackets(double totalBytes) {
+    double copied = 0;
+    std::optional<Micros> origin;
+    std::string problem;
+    for (;;) {
+        if (progress_.Cancelled()) {
+            outcome_.cancelled = true;
+            return false;
+        }
+        RecordingPacket packet;
+        const auto result = reader_.Next(packet, problem);
+        if (result == RecordingReader::Result::kError) {
+            return Fail(kUnreadableRecording, std::move(problem));
+        }
+        if (result != RecordingReader::Result::kPacket) {
+            return true;
+        }
+        copied += packet.packet->size;
+        const Copied step = packet.video ? CopyVideo(packet, origin) : CopyAudio(packet, origin);
+        if (step != Copied::kGoOn) {
+            return step == Copied::kRangeEnded;
+        }
+        progress_.Percent(static_cast<LONG>(std::min(99.0, copied * 100 / totalBytes)));
+    }
+}
+
+void ClipCopier::Finish() {
+    int error = av_write_trailer(output_.get());
+    if (error < 0) {
+        Fail(kFileError, DescribeAvError("the MP4 index cannot be written", error));
+        return;
+    }
+    if ((error = avio_closep(&output_->pb)) < 0) {
+        Fail(kFileError, DescribeAvError("the MP4 file cannot be closed", error));
+    }
+}
+
 ClipOutcome ClipCopier::Run() {
     const auto span = set_->SegmentsBetween(from_, to_);
     if (!span) {
         Fail(kOutsideRecordings, "nothing is recorded in the range");
         return outcome_;
     }
-    const Micros start = std::max(from_, set_->Segments()[span->first].start);
-    std::string problem;
-    if (!reader_.SeekKeyFrame(start, problem)) {
-        Fail(kUnreadableRecording, problem);
-        return outcome_;
-    }
-    if (!OpenOutput(*reader_.Current())) {
+    if (!Start(*span)) {
         return outcome_;
     }
     progress_.Percent(0);
-    const double total = BytesInRange(*set_, *span, from_, to_);
-    double copied = 0;
-    std::optional<Micros> origin;
-    for (;;) {
-        if (progress_.Cancelled()) {
-            outcome_.cancelled = true;
-            return outcome_;
-        }
-        RecordingPacket packet;
-        const auto result = reader_.Next(packet, problem);
-        if (result == RecordingReader::Result::kError) {
-            Fail(kUnreadableRecording, problem);
-            return outcome_;
-        }
-        if (result != RecordingReader::Result::kPacket) {
-            break;
-        }
-        copied += packet.packet->size;
-        if (packet.video) {
-            // Decode order: every frame shown before the end has begun
-            // decoding before it, so stopping here leaves none half-made.
-            if (packet.decodeTime >= to_) {
-                break;
-            }
-            if (!origin) {
-                origin = packet.time;
-            }
-            if (packet.time >= to_) {
-                // Shown after the end: kept only if a frame shown before the
-                // end follows it in decode order (it may refer to it).
-                if (!Hold(packet)) {
-                    return outcome_;
-                }
-            } else if (!CopyHeld(*origin) || !Copy(packet, video_, *origin)) {
-                return outcome_;
-            }
-        } else if (audio_.stream != nullptr && origin && packet.time >= *origin &&
-                   packet.time < to_ && SameAudio(*audio_.source, *packet.stream->codecpar)) {
-            if (!Copy(packet, audio_, *origin)) {
-                return outcome_;
-            }
-        }
-        progress_.Percent(static_cast<LONG>(std::min(99.0, copied * 100 / total)));
-    }
-    int error = av_write_trailer(output_.get());
-    if (error < 0) {
-        Fail(kFileError, DescribeAvError("the MP4 index cannot be written", error));
-        return outcome_;
-    }
-    if ((error = avio_closep(&output_->pb)) < 0) {
-        Fail(kFileError, DescribeAvError("the MP4 file cannot be closed", error));
+    if (CopyPackets(BytesInRange(*set_, *span, from_, to_))) {
+        Finish();
     }
     return outcome_;
 }

@@ -136,74 +136,80 @@ VidrexStreamCounters LiveStream::Counters() const {
     return counters;
 }
 
+LiveStream::Attempt LiveStream::Unopened(const InputFailure& failure) const {
+    switch (failure.problem) {
+        case InputProblem::kRefused:
+            return {Attempt::kGiveUp, kCameraLoginRefused,
+                    Named() + " refused the user name and password (" + failure.reason + ")"};
+        case InputProblem::kNoVideo:
+            return {Attempt::kGiveUp, kNoVideoStream, Named() + " has no video stream"};
+        case InputProblem::kUnsupportedVideo:
+            return {Attempt::kGiveUp, kUnsupportedCodec,
+                    Named() + " cannot be played: " + failure.reason};
+        default:
+            return {Attempt::kRetry, kSourceUnreachable,
+                    Named() + " cannot be reached (" + failure.reason + ")"};
+    }
+}
+
+LiveStream::Attempt LiveStream::PlayInput(std::unique_ptr<MediaInput> input) {
+    std::string problem;
+    const AVStream& video = input->Video();
+    auto decoder = VideoDecoder::Open(*video.codecpar, video.time_base, problem);
+    if (!decoder) {
+        return {Attempt::kGiveUp, kUnsupportedCodec,
+                "the video of " + Named() + " cannot be decoded (" + problem + ")"};
+    }
+    decoderThreads_ = decoder->Threads();
+    ++connections_;
+    ReportDevice(kDeviceConnected);
+    Player player(*this, std::move(input), std::move(decoder));
+    Attempt attempt = player.Play();
+    if (attempt.outcome != Attempt::kStopRequested) {
+        ReportDevice(kDeviceDisconnected);
+    }
+    return attempt;
+}
+
+void LiveStream::GiveUp(const Attempt& attempt) {
+    ReportError(attempt.error, attempt.description);
+    const std::lock_guard lock(mutex_);
+    ChangeLocked(Connection::kEnded, paused_);
+}
+
+bool LiveStream::WaitToRetry(const Attempt& attempt, Backoff& backoff) {
+    if (attempt.showedPicture) {
+        backoff.Reset();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        ChangeLocked(Connection::kOpening, paused_);
+    }
+    const auto wait = backoff.Next();
+    ReportError(attempt.error,
+                attempt.description +
+                    (attempt.error == kLinkLost ? "; reconnecting in " : "; next attempt in ") +
+                    Seconds(wait));
+    return gate_.SleepFor(wait);
+}
+
 void LiveStream::Run() {
     Backoff backoff;
     for (;;) {
-        Attempt attempt;
         InputFailure failure;
         auto input = MediaInput::Open(settings_.request, gate_, failure);
         if (gate_.Stopped()) {
             break;
         }
-        if (!input) {
-            switch (failure.problem) {
-                case InputProblem::kRefused:
-                    attempt = {
-                        Attempt::kGiveUp, kCameraLoginRefused,
-                        Named() + " refused the user name and password (" + failure.reason + ")"};
-                    break;
-                case InputProblem::kNoVideo:
-                    attempt = {Attempt::kGiveUp, kNoVideoStream, Named() + " has no video stream"};
-                    break;
-                case InputProblem::kUnsupportedVideo:
-                    attempt = {Attempt::kGiveUp, kUnsupportedCodec,
-                               Named() + " cannot be played: " + failure.reason};
-                    break;
-                default:
-                    attempt = {Attempt::kRetry, kSourceUnreachable,
-                               Named() + " cannot be reached (" + failure.reason + ")"};
-                    break;
-            }
-        } else {
-            std::string problem;
-            const AVStream& video = input->Video();
-            auto decoder = VideoDecoder::Open(*video.codecpar, video.time_base, problem);
-            if (!decoder) {
-                attempt = {Attempt::kGiveUp, kUnsupportedCodec,
-                           "the video of " + Named() + " cannot be decoded (" + problem + ")"};
-            } else {
-                decoderThreads_ = decoder->Threads();
-                ++connections_;
-                ReportDevice(kDeviceConnected);
-                Player player(*this, std::move(input), std::move(decoder));
-                attempt = player.Play();
-                if (attempt.outcome != Attempt::kStopRequested) {
-                    ReportDevice(kDeviceDisconnected);
-                }
-            }
-        }
+        const Attempt attempt = input ? PlayInput(std::move(input)) : Unopened(failure);
         if (attempt.outcome == Attempt::kStopRequested || gate_.Stopped()) {
             break;
         }
         if (attempt.outcome == Attempt::kGiveUp) {
-            ReportError(attempt.error, attempt.description);
-            const std::lock_guard lock(mutex_);
-            ChangeLocked(Connection::kEnded, paused_);
+            GiveUp(attempt);
             break;
         }
-        if (attempt.showedPicture) {
-            backoff.Reset();
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            ChangeLocked(Connection::kOpening, paused_);
-        }
-        const auto wait = backoff.Next();
-        ReportError(attempt.error,
-                    attempt.description +
-                        (attempt.error == kLinkLost ? "; reconnecting in " : "; next attempt in ") +
-                        Seconds(wait));
-        if (!gate_.SleepFor(wait)) {
+        if (!WaitToRetry(attempt, backoff)) {
             break;
         }
     }

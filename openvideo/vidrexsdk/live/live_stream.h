@@ -32,6 +32,8 @@
 
 namespace vidrexsdk {
 
+class Backoff;
+
 struct LiveStreamReports {
     std::function<void(LONG status)> playStatus;    // for OnPlayStatus(channel, status)
     std::function<void(LONG status)> deviceStatus;  // for OnDevStatus(channel, status)
@@ -87,6 +89,16 @@ class LiveStream {
     class Player;
 
     void Run();
+    // One attempt's outcome when the source would not open.
+    Attempt Unopened(const InputFailure& failure) const;
+    // One attempt with the opened source: decodes and plays it until it is
+    // lost, it fails or the stream stops.
+    Attempt PlayInput(std::unique_ptr<MediaInput> input);
+    // Reports why, and ends the stream for good.
+    void GiveUp(const Attempt& attempt);
+    // Reports the failed attempt and waits before the next; false when
+    // stopped while waiting.
+    bool WaitToRetry(const Attempt& attempt, Backoff& backoff);
     // Under mutex_: changes the state and reports the play state when it
     // changed.
     void ChangeLocked(Connection connection, bool paused);

@@ -33,7 +33,7 @@ using unique_file = unique_any<HANDLE, &CloseFile, nullptr>;
 
 // The encoder's output, written to a file as it comes; remembers a failure.
 struct Sink {
-    HANDLE file;
+    HANDLE file = nullptr;
     bool failed = false;
 
     static void Write(void* context, void* data, int size) {

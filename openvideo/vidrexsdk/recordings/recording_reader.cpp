@@ -93,13 +93,16 @@ bool RecordingReader::FindKeyFrameAtOrBefore(std::int64_t target, std::int64_t& 
     haveDecodeTime_ = false;
     if (target <= current_->originPts) {
         // Nothing comes before the file's first frame: start at the start.
-        return Open(segment_, problem) && FindKeyFrameAtOrBefore(INT64_MAX, keyTime, problem);
+        return Open(segment_, problem) && QueueNextKeyFrame(keyTime, problem);
     }
-    AVFormatContext* input = current_->input.get();
-    if (target != INT64_MAX &&
-        av_seek_frame(input, current_->videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (av_seek_frame(current_->input.get(), current_->videoIndex, target, AVSEEK_FLAG_BACKWARD) <
+        0) {
         return true;
     }
+    return QueueNextKeyFrame(keyTime, problem);
+}
+
+bool RecordingReader::QueueNextKeyFrame(std::int64_t& keyTime, std::string& problem) {
     for (;;) {
         unique_packet packet(av_packet_alloc());
         if (!packet) {
@@ -196,42 +199,45 @@ void RecordingReader::Stamp(RecordingPacket& out) {
     out.decodeTime = ToTime(packet->dts, stream);
 }
 
+bool RecordingReader::NextInSegment(RecordingPacket& out, std::string& problem, bool& failed) {
+    failed = false;
+    for (;;) {
+        av_packet_unref(packet_.get());
+        if (!pending_.empty()) {
+            av_packet_move_ref(packet_.get(), pending_.front().get());
+            pending_.pop_front();
+        } else if (!ReadFromFile(packet_.get(), problem, failed)) {
+            return false;
+        }
+        if (packet_->pts == AV_NOPTS_VALUE && packet_->dts == AV_NOPTS_VALUE &&
+            packet_->stream_index != current_->videoIndex) {
+            continue;  // audio that cannot be placed in time
+        }
+        Stamp(out);
+        // Where the next segment overlaps this one, what lies past this
+        // one's owned end is the next one's to give.
+        const Micros ownedEnd = set_->OwnedEnd(segment_);
+        const bool overlapped = ownedEnd < set_->Segments()[segment_].End();
+        if (!out.video && out.time >= ownedEnd && overlapped) {
+            continue;
+        }
+        return !(out.video && overlapped && out.decodeTime >= ownedEnd);
+    }
+}
+
 RecordingReader::Result RecordingReader::Next(RecordingPacket& out, std::string& problem) {
     if (!current_) {
         problem = "the reader was not placed";
         return Result::kError;
     }
     for (;;) {
-        av_packet_unref(packet_.get());
-        bool endOfFile = false;
-        if (!pending_.empty()) {
-            av_packet_move_ref(packet_.get(), pending_.front().get());
-            pending_.pop_front();
-        } else {
-            bool failed = false;
-            if (!ReadFromFile(packet_.get(), problem, failed)) {
-                if (failed) {
-                    return Result::kError;
-                }
-                endOfFile = true;
-            }
+        bool failed = false;
+        if (NextInSegment(out, problem, failed)) {
+            return Result::kPacket;
         }
-        if (!endOfFile) {
-            if (packet_->pts == AV_NOPTS_VALUE && packet_->dts == AV_NOPTS_VALUE &&
-                packet_->stream_index != current_->videoIndex) {
-                continue;  // audio that cannot be placed in time
-            }
-            Stamp(out);
-            const Micros ownedEnd = set_->OwnedEnd(segment_);
-            const bool overlapped = ownedEnd < set_->Segments()[segment_].End();
-            if (!out.video && out.time >= ownedEnd && overlapped) {
-                continue;
-            }
-            if (!(out.video && overlapped && out.decodeTime >= ownedEnd)) {
-                return Result::kPacket;
-            }
+        if (failed) {
+            return Result::kError;
         }
-        // On to the next segment.
         const std::size_t next = segment_ + 1;
         if (next >= set_->Segments().size()) {
             return Result::kEnd;

@@ -60,6 +60,13 @@ class RecordingReader {
     // video stream's time base) and queues it; `keyTime` is its time, or
     // AV_NOPTS_VALUE when the seek found none. False on a read error.
     bool FindKeyFrameAtOrBefore(std::int64_t target, std::int64_t& keyTime, std::string& problem);
+    // Reads on from where the open file stands to its next key frame and
+    // queues it with what came before it; as FindKeyFrameAtOrBefore.
+    bool QueueNextKeyFrame(std::int64_t& keyTime, std::string& problem);
+    // The next packet that the open segment owns, stamped into `out`; false
+    // at the segment's end, with `failed` and a description when its file
+    // cannot be read.
+    bool NextInSegment(RecordingPacket& out, std::string& problem, bool& failed);
     Micros ToTime(std::int64_t timestamp, const AVStream& stream) const;
     std::int64_t FromTime(Micros time) const;
     void Stamp(RecordingPacket& out);
