@@ -28,11 +28,11 @@ class DeliveryGate {
         changed_.wait(lock, [this] { return !exclusive_ && writersWaiting_ == 0; });
         ++readers_;
     }
+    // Notified under the lock: the last reader's release may let a waiting
+    // DeleteAlarmRcv destroy the gate as soon as the lock is free.
     void unlock_shared() {
-        {
-            std::lock_guard lock(mutex_);
-            --readers_;
-        }
+        const std::lock_guard lock(mutex_);
+        --readers_;
         changed_.notify_all();
     }
     void lock() {
@@ -43,10 +43,8 @@ class DeliveryGate {
         exclusive_ = true;
     }
     void unlock() {
-        {
-            std::lock_guard lock(mutex_);
-            exclusive_ = false;
-        }
+        const std::lock_guard lock(mutex_);
+        exclusive_ = false;
         changed_.notify_all();
     }
 
