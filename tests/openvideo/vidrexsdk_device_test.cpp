@@ -140,14 +140,18 @@ TEST(VidrexSdkDevice, MissingOrInvalidFileMakesEveryDeviceUnknown) {
 }
 
 // A parser that took the NUL for the end would read the device and ignore
-// the rest of the file.
+// the rest of the file; after a `]`, the file's text would not even be JSON.
 TEST(VidrexSdkDevice, ANulByteMakesTheFileInvalid) {
-    const ScopedDeviceFile file(std::string(R"({"devices": [{"type": 1, "address": "127.0.0.1",)"
-                                            R"( "port": 8000, "userName": "operator",)"
-                                            R"( "password": "camera-test-pw", "channels": []}]})") +
-                                std::string(1, '\0') + "]");
-    unique_vidrex vidrex(GetVidrex());
-    EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
+    const std::string device = R"({"devices": [{"type": 1, "address": "127.0.0.1",)"
+                               R"( "port": 8000, "userName": "operator",)"
+                               R"( "password": "camera-test-pw", "channels": []}]})";
+    const std::string nul(1, '\0');
+    for (const std::string& tail : {nul + "]", ",0]" + nul + "11"}) {
+        SCOPED_TRACE(testing::PrintToString(tail));
+        const ScopedDeviceFile file(device + tail);
+        unique_vidrex vidrex(GetVidrex());
+        EXPECT_EQ(Configure(*vidrex.get(), kCamera), kNoDevicesFile);
+    }
 }
 
 TEST(VidrexSdkDevice, RefusedLoginIsReportedWithoutThePassword) {

@@ -89,6 +89,12 @@ class FramedText {
 }  // namespace
 
 SecretJson ParseLeavingNoCopy(std::string_view text) {
+    // The parser ends its input at a NUL byte as at the end, so a text
+    // holding `]` and then a NUL could close the frame early and be taken
+    // for what stands before it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw std::runtime_error("not JSON (at byte " + std::to_string(nul) + ")");
+    }
     const FramedText framed(text);
     SecretJson frame;
     try {
