@@ -75,7 +75,7 @@ class FakeAlarmRcv final : public IAlarmRcv {
     LONG SetPortNo(LONG portNo) override { return Simple("SetPortNo", {portNo}); }
     LONG SetListener(IAlarmRcvListener* listener) override {
         {
-            std::unique_lock lock(listenerMutex);
+            std::unique_lock lock(listenerGate);
             listener_ = listener;
         }
         return Simple("SetListener", {static_cast<const void*>(listener)});
@@ -85,13 +85,13 @@ class FakeAlarmRcv final : public IAlarmRcv {
     }
 
     IAlarmRcvListener* Listener() {
-        std::shared_lock lock(listenerMutex);
+        std::shared_lock lock(listenerGate);
         return listener_;
     }
 
     // Held shared while an event is delivered, exclusively while the listener
     // changes.
-    DeliveryGate listenerMutex;
+    DeliveryGate listenerGate;
     IAlarmRcvListener* listener_ = nullptr;
 
   private:
@@ -119,7 +119,7 @@ bool WithListener(int receiver, Deliver deliver) {
             return false;
         }
         fake = found->second;
-        hold = std::shared_lock(fake->listenerMutex);
+        hold = std::shared_lock(fake->listenerGate);
     }
     if (fake->listener_ == nullptr) {
         return false;
@@ -179,7 +179,7 @@ void DeleteAlarmRcv(IAlarmRcv* receiver) {
         fakes::Registry().erase(fake->Id());
     }
     // Wait for deliveries in flight.
-    { std::unique_lock wait(fake->listenerMutex); }
+    { std::unique_lock wait(fake->listenerGate); }
     Recorder::Get().AddLive(Kind::AlarmRcv, -1);
     delete fake;
 }
