@@ -215,4 +215,50 @@ TEST_F(WindowLifecycle, CloseDefaultsToDestroying) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// WM_SHOWWINDOW comes only with a change of visibility, and before it: the
+// procedure still sees the window as it was.
+TEST_F(WindowLifecycle, ShowWindowSendsShowWindowBeforeEachChangeOfVisibility) {
+    struct Seen {
+        WPARAM show;
+        bool visibleThen;
+    };
+    static std::vector<Seen> seen;
+    struct Proc {
+        static LRESULT CALLBACK Call(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+            if (msg == WM_SHOWWINDOW) {
+                const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+                seen.push_back({w, (style & WS_VISIBLE) != 0});
+            }
+            return DefWindowProcW(hwnd, msg, w, l);
+        }
+    };
+    struct Row {
+        int command;
+        bool wasVisible;
+        bool sends;
+    };
+    const Row rows[] = {
+        {SW_SHOW, false, true},
+        {SW_SHOW, true, false},
+        {SW_HIDE, true, true},
+        {SW_HIDE, false, false},
+    };
+    ScopedClass windowClass(&Proc::Call);
+    HWND hwnd = windowClass.Create(nullptr, 10, 10, WS_POPUP);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "command " << row.command << ", was visible " << row.wasVisible);
+        seen.clear();
+        EXPECT_EQ(ShowWindow(hwnd, row.command) != FALSE, row.wasVisible);
+        if (!row.sends) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1U);
+        EXPECT_EQ(seen[0].show != FALSE, row.command != SW_HIDE);
+        EXPECT_EQ(seen[0].visibleThen, row.wasVisible);
+    }
+    DestroyWindow(hwnd);
+}
+
 }  // namespace

@@ -26,7 +26,7 @@ inline std::string MessageName(UINT message) {
         {WM_SIZE, "WM_SIZE"},           {WM_PAINT, "WM_PAINT"},
         {WM_CLOSE, "WM_CLOSE"},         {WM_ERASEBKGND, "WM_ERASEBKGND"},
         {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
-        {WM_USER, "WM_USER"},
+        {WM_USER, "WM_USER"},           {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
     };
     auto it = names.find(message);
     if (it != names.end()) {

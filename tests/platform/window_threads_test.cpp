@@ -123,6 +123,9 @@ TEST_F(WindowThreads, CallsFromAnotherThreadRunTheProcedureOnTheOwnerOnceItTakes
         {"SendMessageW", WM_USER, [](HWND w) { return SendMessageW(w, WM_USER, 21, 0); }, 42},
         {"MoveWindow", WM_SIZE,
          [](HWND w) { return static_cast<LRESULT>(MoveWindow(w, 0, 0, 20, 10, FALSE)); }, TRUE},
+        // Returns whether the window was visible before: it was not.
+        {"ShowWindow", WM_SHOWWINDOW,
+         [](HWND w) { return static_cast<LRESULT>(ShowWindow(w, SW_SHOW)); }, FALSE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

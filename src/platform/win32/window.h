@@ -76,6 +76,7 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_NCCREATE = 0x0081;
@@ -120,8 +121,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 // leaves the window as it was.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
-// SW_HIDE clears WS_VISIBLE, any other command sets it (a window that turns
-// visible is painted). Returns whether the window was visible before.
+// SW_HIDE clears WS_VISIBLE, any other command sets it. A window whose
+// visibility changes is first sent WM_SHOWWINDOW (wParam TRUE when it is to
+// be shown), then, if it turned visible, painted. Returns whether the window
+// was visible before.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 BOOL ShowWindow(HWND window, int command);

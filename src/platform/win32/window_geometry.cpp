@@ -105,6 +105,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 }
 
 BOOL ShowWindow(HWND window, int command) {
+    const bool show = command != SW_HIDE;
     bool wasVisible = false;
     {
         const LockedWindow found(window);
@@ -112,13 +113,26 @@ BOOL ShowWindow(HWND window, int command) {
             return FALSE;
         }
         wasVisible = (found->style & WS_VISIBLE) != 0;
-        if (command == SW_HIDE) {
-            found->style &= ~WS_VISIBLE;
-        } else {
+    }
+    if (wasVisible == show) {
+        return wasVisible ? TRUE : FALSE;
+    }
+    // Sent before the change, as the window is about to be shown or hidden;
+    // from another thread this waits for the owner, as Win32's ShowWindow
+    // does.
+    SendMessageW(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    {
+        const LockedWindow found(window);
+        if (!found) {
+            return wasVisible ? TRUE : FALSE;
+        }
+        if (show) {
             found->style |= WS_VISIBLE;
+        } else {
+            found->style &= ~WS_VISIBLE;
         }
     }
-    if (!wasVisible && command != SW_HIDE) {
+    if (show) {
         win32_internal::Repaint(window, true);
     }
     return wasVisible ? TRUE : FALSE;
