@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Authority(shown).find('@') == std::string_view::npos);
         FUZZ_CHECK(shown.find('?') == std::string::npos);
 
-        const std::string url = vidrexsdk::CameraUrl(address, user, password);
+        const SecretText owned = vidrexsdk::CameraUrl(address, user, password);
+        const std::string_view url = owned.view();
         FUZZ_CHECK(url.rfind("rtsp://", 0) == 0);
         if (vidrexsdk::HasOwnCredentials(address) || (user.empty() && password.empty())) {
             FUZZ_CHECK(url == address);
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(contents.problem.empty() == (usable && fits));
     if (contents.problem.empty()) {
         const auto& live = contents.devices.at(0)->channels.at(0).live;
-        FUZZ_CHECK(live && live->address == address);
+        FUZZ_CHECK(live && live->address.view() == address);
     } else {
         // A refusal never repeats the password (one that no message could
         // hold by chance: messages are ASCII).

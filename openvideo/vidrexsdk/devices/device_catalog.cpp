@@ -128,7 +128,7 @@ LiveSource ParseLiveSource(const json& live, std::string_view folder) {
     LiveSource source;
     if (camera) {
         source.kind = LiveSource::Kind::kCamera;
-        source.address = TextMember(live, "rtsp");
+        source.address = SecretText(std::string_view(TextOf(live, "rtsp")));
         if (const std::string problem = CameraAddressProblem(source.address); !problem.empty()) {
             // The address may hold a password: the message never repeats it.
             throw std::runtime_error("a \"rtsp\" address is refused: " + problem);
@@ -150,13 +150,14 @@ LiveSource ParseLiveSource(const json& live, std::string_view folder) {
         throw std::runtime_error("\"transport\" and \"timeoutMs\" are for \"rtsp\" sources");
     }
     source.kind = LiveSource::Kind::kFile;
-    source.address = TextMember(live, "file");
+    source.address = SecretText(std::string_view(TextOf(live, "file")));
     if (const std::string problem = FilePathProblem(source.address); !problem.empty()) {
         throw std::runtime_error("a \"file\" path is refused: " + problem);
     }
-    const std::filesystem::path path(source.address);
+    const std::filesystem::path path(source.address.view());
     if (path.is_relative() && !folder.empty()) {
-        source.address = (std::filesystem::path(folder) / path).lexically_normal().string();
+        source.address =
+            SecretText((std::filesystem::path(folder) / path).lexically_normal().string());
     }
     return source;
 }

@@ -123,7 +123,7 @@ bool Plain(unsigned char c) {
     return kPlain.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-void AppendEncoded(std::string& out, std::string_view text) {
+void AppendEncoded(WipingString<char>& out, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (Plain(byte)) {
@@ -132,6 +132,7 @@ void AppendEncoded(std::string& out, std::string_view text) {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
             out.append(escaped, 3);
+            SecureZeroMemory(escaped, sizeof escaped);
         }
     }
 }
@@ -175,26 +176,30 @@ std::string ShownAddress(std::string_view address) {
     return std::string(kScheme) + std::string(parts.hostPort) + std::string(parts.path);
 }
 
-std::string EncodedUserInfo(std::string_view userName, std::string_view password) {
-    std::string out;
+SecretText EncodedUserInfo(std::string_view userName, std::string_view password) {
+    WipingString<char> out;
     AppendEncoded(out, userName);
     if (!password.empty()) {
         out.push_back(':');
         AppendEncoded(out, password);
     }
-    return out;
+    return SecretText(std::move(out));
 }
 
-std::string CameraUrl(std::string_view address, std::string_view userName,
-                      std::string_view password) {
+SecretText CameraUrl(std::string_view address, std::string_view userName,
+                     std::string_view password) {
     if (HasOwnCredentials(address) || (userName.empty() && password.empty())) {
-        return std::string(address);
+        return SecretText(address);
     }
-    std::string url(kScheme);
-    url += EncodedUserInfo(userName, password);
+    const SecretText userInfo = EncodedUserInfo(userName, password);
+    WipingString<char> url;
+    // Sized at once: a reallocation would give back a block with a copy.
+    url.reserve(address.size() + userInfo.size() + 1);
+    url.append(kScheme);
+    url.append(userInfo.view());
     url.push_back('@');
     url.append(address.substr(kScheme.size()));
-    return url;
+    return SecretText(std::move(url));
 }
 
 std::string FilePathProblem(std::string_view path) {

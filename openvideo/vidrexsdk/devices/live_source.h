@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/secret_memory.h"
 #include "platform/win32/win32.h"
 
 namespace vidrexsdk {
@@ -15,9 +16,10 @@ namespace vidrexsdk {
 struct LiveSource {
     enum class Kind { kCamera, kFile };
     Kind kind = Kind::kCamera;
-    // A camera: the rtsp:// address as the file gives it. A file: its path,
-    // made absolute against the device file's folder when it was relative.
-    std::string address;
+    // A camera: the rtsp:// address as the file gives it, which may carry a
+    // password. A file: its path, made absolute against the device file's
+    // folder when it was relative.
+    SecretText address;
     bool udp = false;       // a camera's transport; TCP by default
     LONG timeoutMs = 5000;  // a camera: connecting and silence bound
     bool operator==(const LiveSource&) const = default;
@@ -47,12 +49,12 @@ std::string ShownAddress(std::string_view address);
 
 // The user name and password as an address carries them, percent-encoded
 // where RTSP needs it ("user:password", or "user" without a password).
-std::string EncodedUserInfo(std::string_view userName, std::string_view password);
+SecretText EncodedUserInfo(std::string_view userName, std::string_view password);
 
 // What FFmpeg connects to: the address with `userName` and `password`
 // unless it carries its own. A secret: never shown.
-std::string CameraUrl(std::string_view address, std::string_view userName,
-                      std::string_view password);
+SecretText CameraUrl(std::string_view address, std::string_view userName,
+                     std::string_view password);
 
 // What is wrong with a media file's path, or empty: not empty, at most
 // kMaxPathBytes, no control characters.

@@ -17,7 +17,8 @@ InputRequest RequestFor(const LiveSource& source, const Device& device) {
 }
 
 std::string ShownSource(const LiveSource& source) {
-    return source.kind == LiveSource::Kind::kCamera ? ShownAddress(source.address) : source.address;
+    return source.kind == LiveSource::Kind::kCamera ? ShownAddress(source.address)
+                                                    : std::string(source.address.view());
 }
 
 }  // namespace vidrexsdk

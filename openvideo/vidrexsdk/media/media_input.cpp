@@ -2,6 +2,7 @@
 
 #include "media/ffmpeg_log.h"
 
+#include <cstring>
 #include <string>
 
 extern "C" {
@@ -103,6 +104,11 @@ MediaInput::~MediaInput() {
     // timeout either, and ends at once when the stream is stopped.
     if (camera_) {
         gate_.ArmDeadline(timeout_);
+        // The context's copy of the address, credentials and all; the
+        // camera's goodbye goes to the address the camera itself gave.
+        if (context_ && context_->url != nullptr) {
+            SecureZeroMemory(context_->url, std::strlen(context_->url));
+        }
     }
     context_.reset();
     gate_.Disarm();
@@ -114,7 +120,8 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     const bool camera = request.kind == InputRequest::Kind::kCamera;
     const AVInputFormat* format = nullptr;
     Options options;
-    std::string url;
+    const char* url = request.url.c_str();
+    std::string fileUrl;
     if (camera) {
         format = av_find_input_format("rtsp");
         if (format == nullptr) {
@@ -129,12 +136,12 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
         options.Set("timeout", std::to_string(request.timeout.count() * 1000));
         options.Set("probesize", kLiveProbeBytes);
         options.Set("analyzeduration", kLiveAnalyzeMicroseconds);
-        url = request.url;
     } else {
         options.Set("protocol_whitelist", kFileProtocols);
         options.Set("format_whitelist", kFileFormats);
         // The path is a file's, whatever it looks like.
-        url = "file:" + request.url;
+        fileUrl = "file:" + std::string(request.url.view());
+        url = fileUrl.c_str();
     }
 
     AVFormatContext* raw = avformat_alloc_context();
@@ -145,7 +152,7 @@ std::unique_ptr<MediaInput> MediaInput::Open(const InputRequest& request, Interr
     raw->interrupt_callback = gate.Callback();
     gate.ArmDeadline(request.timeout);
     // On failure avformat_open_input frees the context itself.
-    int error = avformat_open_input(&raw, url.c_str(), format, options.Address());
+    int error = avformat_open_input(&raw, url, format, options.Address());
     if (error < 0) {
         gate.Disarm();
         failure = {Classify(error), Reason(error, gate, request)};

@@ -17,6 +17,7 @@
 #include "media/ffmpeg_error.h"
 #include "media/ffmpeg_owners.h"
 #include "media/interrupt_gate.h"
+#include "platform/secret_memory.h"
 
 namespace vidrexsdk {
 
@@ -25,7 +26,7 @@ struct InputRequest {
     Kind kind = Kind::kFile;
     // A camera: its rtsp:// address with the credentials it is to be given.
     // A file: its path. A secret: never put into a message.
-    std::string url;
+    SecretText url;
     bool udp = false;  // a camera's transport; TCP otherwise
     // A camera: how long connecting, or waiting for the next packet, may
     // take before the attempt ends.
