@@ -138,6 +138,13 @@ void LiveStream::Player::Decode(const AVPacket& packet) {
         }
         needKey_ = false;
     }
+    // The container lost part of it (a transport stream's continuity broke):
+    // the decoder may not notice, and what it made of the rest would smear
+    // every picture up to the next key frame.
+    if ((packet.flags & AV_PKT_FLAG_CORRUPT) != 0) {
+        Damaged();
+        return;
+    }
     int result = decoder_->Send(packet);
     if (result < 0 && result != AVERROR(EAGAIN)) {
         Damaged();
