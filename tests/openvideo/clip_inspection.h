@@ -2,7 +2,9 @@
 // and a decode of every frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vidrexsdk_test {
 
@@ -26,5 +28,13 @@ struct ClipDecode {
 
 // Decodes every video frame with libavcodec, as a player would.
 ClipDecode DecodeClip(const std::string& path);
+
+struct VideoPacketPlace {
+    std::int64_t position = 0;  // the byte where the container's packet starts
+    bool key = false;
+};
+
+// Where each video packet of a file starts, in order.
+std::vector<VideoPacketPlace> VideoPacketPlaces(const std::string& path);
 
 }  // namespace vidrexsdk_test

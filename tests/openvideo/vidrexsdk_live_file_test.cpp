@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "clip_inspection.h"
 #include "vidrexsdk_live_support.h"
 
 namespace vidrexsdk_test {
@@ -35,27 +36,48 @@ TEST_F(VidrexSdkLiveFile, PlaysAtItsOwnRateAndLoops) {
 
 enum class Damage { kCorrupted, kCut };
 
-// A copy of an MPEG-TS file with a stretch of its video spoiled: overwritten
-// with noise (the transport packets' headers kept, so the container still
-// reads), or cut out in the middle of a packet.
+// A copy of an MPEG-TS file with one picture's video spoiled: the transport
+// packets that carry the rest of a predicted frame, after the one that
+// starts it, overwritten with noise (their headers kept, so the container
+// still reads), or cut out from the middle of a transport packet on. Where
+// the frame lies is read from the file: a stretch at a fixed offset may
+// take whole pictures with it, which no decoder can tell from a file
+// without them, and where the pictures lie depends on how the encoder
+// split its work.
 std::filesystem::path Damaged(const std::filesystem::path& source,
                               const std::filesystem::path& target, Damage damage) {
+    constexpr std::size_t kTsPacket = 188;
+    const std::vector<VideoPacketPlace> places = VideoPacketPlaces(source.string());
+    std::size_t from = 0;
+    std::size_t to = 0;
+    // A predicted frame about two fifths in, spread over a few transport
+    // packets after its first.
+    for (std::size_t i = places.size() * 2 / 5; i + 1 < places.size() && to == 0; ++i) {
+        const auto begin = static_cast<std::size_t>(places[i].position) + kTsPacket;
+        const auto end = static_cast<std::size_t>(places[i + 1].position);
+        if (!places[i].key && places[i].position >= 0 && end >= begin + 3 * kTsPacket) {
+            from = begin;
+            to = end - kTsPacket;
+        }
+    }
+    EXPECT_NE(to, 0U) << "no predicted frame of " << source << " spans enough transport packets";
     std::ifstream in(source, std::ios::binary);
     std::ostringstream contents;
     contents << in.rdbuf();
     std::string bytes = contents.str();
-    const std::size_t from = bytes.size() * 2 / 5;
-    const std::size_t length = std::size_t{188} * 40;
+    if (to > bytes.size()) {
+        to = from;
+    }
     if (damage == Damage::kCorrupted) {
         std::uint32_t seed = 7;
-        for (std::size_t i = from; i < from + length; ++i) {
-            if (i % 188 >= 4) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i % kTsPacket >= 4) {
                 seed = seed * 1103515245U + 12345U;
                 bytes[i] = static_cast<char>(seed >> 16);
             }
         }
     } else {
-        bytes.erase(from + 61, length);
+        bytes.erase(from + 61, to - from);
     }
     std::ofstream(target, std::ios::binary) << bytes;
     return target;
