@@ -34,50 +34,85 @@ TEST_F(VidrexSdkLiveFile, PlaysAtItsOwnRateAndLoops) {
     EXPECT_TRUE(Listener().EventsOf(Event::kError).empty());
 }
 
-enum class Damage { kCorrupted, kCut };
+enum class Damage { kCorrupted, kCut, kDropped };
 
-// A copy of an MPEG-TS file with one picture's video spoiled: the transport
-// packets that carry the rest of a predicted frame, after the one that
-// starts it, overwritten with noise (their headers kept, so the container
-// still reads), or cut out from the middle of a transport packet on. Where
-// the frame lies is read from the file: a stretch at a fixed offset may
-// take whole pictures with it, which no decoder can tell from a file
-// without them, and where the pictures lie depends on how the encoder
-// split its work.
+std::string Contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// A copy of an MPEG-TS file with one predicted frame spoiled. Corrupted: the
+// transport packets after the one that starts the frame overwritten with
+// noise, their headers kept so the container still reads. Cut: the same
+// stretch cut out from the middle of a transport packet on. Dropped: every
+// transport packet of the frame left out, as a lossy link would, so that
+// only the container's continuity count tells (the decoder takes the next
+// frame for one that follows on). Where the frame lies is read from the
+// file: a stretch at a fixed offset may take whole pictures with it or
+// miss the video, depending on how the encoder split its work.
 std::filesystem::path Damaged(const std::filesystem::path& source,
                               const std::filesystem::path& target, Damage damage) {
     constexpr std::size_t kTsPacket = 188;
     const std::vector<VideoPacketPlace> places = VideoPacketPlaces(source.string());
-    std::size_t from = 0;
-    std::size_t to = 0;
-    // A predicted frame about two fifths in, spread over a few transport
-    // packets after its first.
-    for (std::size_t i = places.size() * 2 / 5; i + 1 < places.size() && to == 0; ++i) {
-        const auto begin = static_cast<std::size_t>(places[i].position) + kTsPacket;
+    std::string bytes = Contents(source);
+    const auto pidAt = [&bytes](std::size_t at) {
+        return ((static_cast<unsigned char>(bytes[at + 1]) & 0x1FU) << 8U) |
+               static_cast<unsigned char>(bytes[at + 2]);
+    };
+    std::size_t first = 0;  // the frame's first transport packet
+    std::size_t next = 0;   // the next frame's
+    unsigned pid = 0;
+    for (std::size_t i = places.size() * 2 / 5; i + 1 < places.size() && next == 0; ++i) {
+        const auto begin = static_cast<std::size_t>(places[i].position);
         const auto end = static_cast<std::size_t>(places[i + 1].position);
-        if (!places[i].key && places[i].position >= 0 && end >= begin + 3 * kTsPacket) {
-            from = begin;
-            to = end - kTsPacket;
+        if (places[i].key || places[i].position < 0 || end > bytes.size() ||
+            end < begin + 4 * kTsPacket) {
+            continue;
+        }
+        std::size_t own = 0;
+        for (std::size_t at = begin; at < end; at += kTsPacket) {
+            own += pidAt(at) == pidAt(begin) ? 1 : 0;
+        }
+        // The count wraps at 16: a gap of 16 packets would go unseen.
+        if (damage != Damage::kDropped || own % 16 != 0) {
+            first = begin;
+            next = end;
+            pid = pidAt(begin);
         }
     }
-    EXPECT_NE(to, 0U) << "no predicted frame of " << source << " spans enough transport packets";
-    std::ifstream in(source, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    std::string bytes = contents.str();
-    if (to > bytes.size()) {
-        to = from;
+    EXPECT_NE(next, 0U) << "no predicted frame of " << source << " spans enough transport packets";
+    if (next == 0) {
+        return source;
     }
-    if (damage == Damage::kCorrupted) {
-        std::uint32_t seed = 7;
-        for (std::size_t i = from; i < to; ++i) {
-            if (i % kTsPacket >= 4) {
-                seed = seed * 1103515245U + 12345U;
-                bytes[i] = static_cast<char>(seed >> 16);
+    const std::size_t from = first + kTsPacket;
+    const std::size_t to = next - kTsPacket;
+    switch (damage) {
+        case Damage::kCorrupted: {
+            std::uint32_t seed = 7;
+            for (std::size_t i = from; i < to; ++i) {
+                if (i % kTsPacket >= 4) {
+                    seed = seed * 1103515245U + 12345U;
+                    bytes[i] = static_cast<char>(seed >> 16);
+                }
             }
+            break;
         }
-    } else {
-        bytes.erase(from + 61, to - from);
+        case Damage::kCut:
+            bytes.erase(from + 61, to - from);
+            break;
+        case Damage::kDropped: {
+            std::string kept = bytes.substr(0, first);
+            for (std::size_t at = first; at < next; at += kTsPacket) {
+                if (pidAt(at) != pid) {
+                    kept.append(bytes, at, kTsPacket);
+                }
+            }
+            kept.append(bytes, next);
+            bytes = std::move(kept);
+            break;
+        }
     }
     std::ofstream(target, std::ios::binary) << bytes;
     return target;
@@ -99,10 +134,17 @@ TEST_P(VidrexSdkDamagedFile, IsReportedOnceAndThePictureResumesAtTheNextKeyFrame
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, VidrexSdkDamagedFile,
-                         ::testing::Values(Damage::kCorrupted, Damage::kCut),
+                         ::testing::Values(Damage::kCorrupted, Damage::kCut, Damage::kDropped),
                          [](const ::testing::TestParamInfo<Damage>& row) {
-                             return std::string(row.param == Damage::kCorrupted ? "Corrupted"
-                                                                                : "Cut");
+                             switch (row.param) {
+                                 case Damage::kCorrupted:
+                                     return std::string("Corrupted");
+                                 case Damage::kCut:
+                                     return std::string("Cut");
+                                 case Damage::kDropped:
+                                     break;
+                             }
+                             return std::string("Dropped");
                          });
 
 struct RefusedCase {
