@@ -1,5 +1,7 @@
 #include "clip_inspection.h"
 
+#include "media/media_input.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -92,22 +94,19 @@ ClipDecode DecodeClip(const std::string& path) {
 
 std::vector<VideoPacketPlace> VideoPacketPlaces(const std::string& path) {
     std::vector<VideoPacketPlace> places;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
+    vidrexsdk::unique_input_context input;
+    if (vidrexsdk::OpenMediaFile(path, input) < 0 ||
+        avformat_find_stream_info(input.get(), nullptr) < 0) {
         return places;
     }
-    const int index = avformat_find_stream_info(input, nullptr) >= 0
-                          ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                          : -1;
-    AVPacket* packet = av_packet_alloc();
-    while (index >= 0 && av_read_frame(input, packet) >= 0) {
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const vidrexsdk::unique_packet packet(av_packet_alloc());
+    while (index >= 0 && packet && av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
             places.push_back({packet->pos, (packet->flags & AV_PKT_FLAG_KEY) != 0});
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    av_packet_free(&packet);
-    avformat_close_input(&input);
     return places;
 }
 

@@ -10,6 +10,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "support/file_bytes.h"
+
 namespace vidrexsdk_test {
 
 std::filesystem::path RecordingsFolder(const std::string& name) {
@@ -73,44 +75,26 @@ std::string FrameHash(const AVFrame& frame) {
     return text.str();
 }
 
-namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
-        ADD_FAILURE() << "cannot read " << path;
-    }
-    return bytes.str();
-}
-
-void Write(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) {
-        ADD_FAILURE() << "cannot write " << path;
-    }
-}
-
-}  // namespace
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
 
 void CopySegment(const std::filesystem::path& from, const std::filesystem::path& to) {
-    Write(to, Contents(from));
+    WriteFileBytes(to, FileBytes(from));
 }
 
 void CopyTruncated(const std::filesystem::path& from, const std::filesystem::path& to,
                    double keep) {
-    const std::string bytes = Contents(from);
-    Write(to, bytes.substr(0, static_cast<std::size_t>(static_cast<double>(bytes.size()) * keep)));
+    const std::string bytes = FileBytes(from);
+    WriteFileBytes(
+        to, bytes.substr(0, static_cast<std::size_t>(static_cast<double>(bytes.size()) * keep)));
 }
 
 void CopyWithCorruptHeader(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::string bytes = Contents(from);
+    std::string bytes = FileBytes(from);
     for (std::size_t i = 0; i < bytes.size() && i < 256; ++i) {
         bytes[i] = static_cast<char>(0xA5 ^ i);
     }
-    Write(to, bytes);
+    WriteFileBytes(to, bytes);
 }
 
 std::int64_t Seconds(const char* timeText) {

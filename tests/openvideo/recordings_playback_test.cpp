@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "picture/vidrex_picture.h"
 #include "platform/win32/surface.h"
 #include "recorded_media.h"
+#include "support/file_bytes.h"
 #include "vidrexsdk_test_support.h"
 
 namespace vidrexsdk_test {
@@ -44,10 +43,7 @@ class RecordingsPlayback : public ::testing::Test {
         EXPECT_EQ(V().CapturePicture(picture.get()), kOk);
         const std::string path = (file.Dir().Path() / name).string();
         EXPECT_EQ(picture->SaveImage(path.c_str()), kOk);
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        return test_support::FileBytes(path);
     }
     bool SawPlayStatus(LONG status) {
         return device.listener.WaitFor(Event::kPlayStatus, [&](const Event& e) {

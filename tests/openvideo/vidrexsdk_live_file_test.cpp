@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "clip_inspection.h"
+#include "support/file_bytes.h"
 #include "vidrexsdk_live_support.h"
 
 namespace vidrexsdk_test {
@@ -36,13 +35,6 @@ TEST_F(VidrexSdkLiveFile, PlaysAtItsOwnRateAndLoops) {
 
 enum class Damage { kCorrupted, kCut, kDropped };
 
-std::string Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
 // A copy of an MPEG-TS file with one predicted frame spoiled. Corrupted: the
 // transport packets after the one that starts the frame overwritten with
 // noise, their headers kept so the container still reads. Cut: the same
@@ -56,14 +48,13 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
                               const std::filesystem::path& target, Damage damage) {
     constexpr std::size_t kTsPacket = 188;
     const std::vector<VideoPacketPlace> places = VideoPacketPlaces(source.string());
-    std::string bytes = Contents(source);
+    std::string bytes = test_support::FileBytes(source);
     const auto pidAt = [&bytes](std::size_t at) {
         return ((static_cast<unsigned char>(bytes[at + 1]) & 0x1FU) << 8U) |
                static_cast<unsigned char>(bytes[at + 2]);
     };
     std::size_t first = 0;  // the frame's first transport packet
     std::size_t next = 0;   // the next frame's
-    unsigned pid = 0;
     for (std::size_t i = places.size() * 2 / 5; i + 1 < places.size() && next == 0; ++i) {
         const auto begin = static_cast<std::size_t>(places[i].position);
         const auto end = static_cast<std::size_t>(places[i + 1].position);
@@ -79,7 +70,6 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
         if (damage != Damage::kDropped || own % 16 != 0) {
             first = begin;
             next = end;
-            pid = pidAt(begin);
         }
     }
     EXPECT_NE(next, 0U) << "no predicted frame of " << source << " spans enough transport packets";
@@ -105,7 +95,7 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
         case Damage::kDropped: {
             std::string kept = bytes.substr(0, first);
             for (std::size_t at = first; at < next; at += kTsPacket) {
-                if (pidAt(at) != pid) {
+                if (pidAt(at) != pidAt(first)) {
                     kept.append(bytes, at, kTsPacket);
                 }
             }
@@ -114,7 +104,7 @@ std::filesystem::path Damaged(const std::filesystem::path& source,
             break;
         }
     }
-    std::ofstream(target, std::ios::binary) << bytes;
+    test_support::WriteFileBytes(target, bytes);
     return target;
 }
 
